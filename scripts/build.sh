@@ -1,0 +1,8 @@
+#!/bin/sh
+# Configures and builds one build tree. Usage: scripts/build.sh [BUILD_DIR] [cmake options...]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-"$root/build"}
+[ $# -gt 0 ] && shift
+cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"

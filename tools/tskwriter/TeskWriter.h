@@ -100,6 +100,9 @@ struct Variants {
     // Bytes inserted after the header and between consecutive blocks.
     std::size_t padding = 0;
     uint8_t paddingByte = 0xEE;
+    // RowOffsets and ColumnOffsets are left empty when they would hold only the single 0 of a
+    // table without records or without fields.
+    bool emptyOffsetBlocks = false;
 
     // --- Legal but non-canonical encodings ---
     // Every packed integer takes at least this many bytes (1..5).

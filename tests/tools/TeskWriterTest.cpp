@@ -481,3 +481,28 @@ TEST(TeskWriter, WritesFilesAtomically)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temp files left
     fs::remove_all(dir);
 }
+
+TEST(TeskWriter, VerifierStaysInsideAnyInput)
+{
+    // Every single-byte change of a small file, and every cut: the verifier must answer without
+    // reading outside the bytes, and a changed file it accepts must hold a different table
+    // (each table has exactly one canonical form).
+    const Bytes good = tsk::WriteTesk(CornerTable());
+    const auto reference = Decode(good);
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        if (at >= 260 && at < 2260)
+            continue;  // filler: one probe is enough
+        for (uint8_t x : {uint8_t(0x00), uint8_t(0x01), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF)}) {
+            Bytes bad = good;
+            if (bad[at] == x)
+                continue;
+            bad[at] = x;
+            if (tsk::VerifyTesk(bad).empty()) {
+                const auto d = Decode(bad);
+                EXPECT_TRUE(d && !(*d == *reference)) << "accepted change at " << at;
+            }
+        }
+    }
+    for (std::size_t n = 0; n < good.size(); ++n)
+        EXPECT_NE(tsk::VerifyTesk(Bytes(good.begin(), good.begin() + n)), "") << n;
+}

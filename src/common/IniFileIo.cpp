@@ -1,18 +1,16 @@
 // File side of the INI engine: path resolution, the parsed-file cache and atomic writes.
 #include "common/IniFile.h"
 
-#include "common/Folders.h"
+#include "framework/core/File.h"
+#include "framework/core/Paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,25 +83,7 @@ public:
 private:
     static constexpr size_t kMaxEntries = 64;
 
-    static bool ReadWhole(const std::string& path, std::string& out)
-    {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        out.clear();
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ::close(fd);
-                return false;
-            }
-            if (n == 0) break;
-            out.append(buf, static_cast<size_t>(n));
-        }
-        ::close(fd);
-        return true;
-    }
+    static bool ReadWhole(const std::string& path, std::string& out) { return ReadWholeFile(path.c_str(), out); }
 
     std::unordered_map<std::string, CacheEntry> m_entries;
     CIniFile m_empty;
@@ -131,7 +111,7 @@ bool WriteDocument(const std::string& path, const CIniFile& doc)
         if (!S_ISREG(st.st_mode)) return false;
         if ((st.st_mode & 0222) == 0) return false;  // read-only file
     }
-    return WriteFileAtomically(target, doc.Serialize(), exists ? static_cast<int>(st.st_mode & 07777) : -1);
+    return AtomicWriteFile(target.c_str(), doc.Serialize());
 }
 
 template <class Change>
@@ -157,8 +137,8 @@ std::string ResolveIniPath(std::string_view file)
 {
     if (file.empty()) return {};
     std::string path(file);
-    if (path.front() != '/') path = ConfigFolderPath() + path;
-    return ResolveExistingPath(path);
+    if (path.front() != '/') path = GetConfigFolder().str() + path;
+    return ResolvePath(path.c_str()).str();
 }
 
 bool IniReadValue(std::string_view file, std::string_view section, std::string_view key, std::string& value)

@@ -19,10 +19,12 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool IsQuoted(std::string_view v) { return v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front(); }
 
-// The value part of a "key=value" line so that it reads back as value.
+// The value part of a "key=value" line so that it reads back as value: a quoted value, or one that begins
+// or ends with a tab, goes inside one more pair of quotes. (Edge blanks are trimmed on reading, as the
+// program expects.)
 std::string ProtectValue(std::string_view v)
 {
-    if (IsQuoted(v)) {
+    if (IsQuoted(v) || (!v.empty() && (v.front() == '\t' || v.back() == '\t'))) {
         std::string out;
         out.reserve(v.size() + 2);
         out += '"';

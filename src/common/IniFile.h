@@ -10,8 +10,8 @@
 // - Setting a key replaces its line in place, appends a new key after the last non-blank line of its
 //   section, and a new section at the end of the text; every other line stays.
 // - CR, LF and NUL never reach the text through a name or value: they become blanks. A value that begins
-//   and ends with the same quote character is written inside one more pair of '"' so that it reads back
-//   as it was written.
+//   and ends with the same quote character, or begins or ends with a tab, is written inside one more pair
+//   of '"' so that it reads back as it was written. Blanks around a value are not kept.
 //
 // File access (the Ini* functions below): files are resolved by ResolveIniPath, parsed once and cached by
 // path; a cached file is re-read when its size, modification time or inode changed, and our own writes

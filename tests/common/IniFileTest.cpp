@@ -144,6 +144,7 @@ TEST(IniText, SetKeepsEveryOtherLine)
          "[S]\nk=a  b c\n"},
         {"quoted value protected", "", "S", "k", "\"q\"", "[S]\nk=\"\"q\"\"\n"},
         {"empty value", "[S]\nk=1\n", "S", "k", "", "[S]\nk=\n"},
+        {"edge tab protected", "", "S", "k", "\tx", "[S]\nk=\"\tx\"\n"},
         {"second section of the name stays untouched", "[S]\na=1\n[s]\nk=2\n", "S", "k", "3",
          "[S]\na=1\nk=3\n[s]\nk=2\n"},
     };

@@ -1,0 +1,64 @@
+// CNavigationOutline: an ordered list of headings (level, record, key, menu text, extra value), turned
+// into nested popup menus whose command ids are 20000 + entry index, and cached in ".mnu" files.
+//
+// .mnu layout (little-endian, the framework archive's formats, no header):
+//   DWORD count, then per entry: DWORD level, LONG record, CString key, CString text, LONG extra.
+// A damaged file loads as a failure with the outline left empty.
+#pragma once
+
+#include "framework/core/Archive.h"
+#include "framework/core/CString.h"
+#include "framework/core/Collections.h"
+#include "framework/core/Object.h"
+
+constexpr UINT kOutlineFirstCommand = 20000;
+constexpr int kOutlineMaxLevel = 9;   // levels 0 .. 9: the depth of the popup stack
+
+class CNavigationOutline : public CObject {
+    DECLARE_SERIAL(CNavigationOutline)
+
+public:
+    CNavigationOutline();
+    ~CNavigationOutline() override;
+    CNavigationOutline(const CNavigationOutline&) = delete;
+    CNavigationOutline& operator=(const CNavigationOutline&) = delete;
+
+    int GetCount() const { return m_levels.GetSize(); }
+    // Empties the outline and destroys a built menu; returns 1.
+    BOOL RemoveAll();
+    // Appends an entry; a level above 9 is kept at 9. Returns 1.
+    BOOL AddEntry(WORD level, long record, LPCTSTR key, LPCTSTR text, long extra);
+
+    long GetExtra(int index) const;
+    int FindByRecord(long record) const;
+    int FindByKey(LPCTSTR key) const;
+    // Record of the entry whose key is text; otherwise (unless exactOnly) of the last entry of the
+    // level whose key, cut to the length of text, sorts at or before text. level -1: any level.
+    long FindRecord(LPCTSTR text, BOOL exactOnly, int level) const;
+
+    // Entry index of a command id, -1 when the id names no entry.
+    int IndexFromCommand(UINT commandId) const;
+    // Key of the entry of a command id, empty when the id names no entry.
+    CString GetKeyFromCommand(UINT commandId) const;
+
+    // Entry accessors.
+    WORD GetLevel(int index) const { return m_levels.GetAt(index); }
+    long GetRecord(int index) const { return static_cast<LONG>(m_records.GetAt(index)); }
+    const CString& GetKey(int index) const { return m_keys.ElementAt(index); }
+    const CString& GetText(int index) const { return m_texts.ElementAt(index); }
+
+    BOOL SaveToFile(LPCTSTR path);
+    BOOL LoadFromFile(LPCTSTR path);
+    void Serialize(CArchive& ar) override;
+
+    CWordArray m_levels;
+    CDWordArray m_records;
+    CStringArray m_keys;
+    CStringArray m_texts;
+    CPtrArray m_menuHandles;
+    CDWordArray m_extras;
+    CMapPtrToPtr m_recordIndex{10};
+    CMapStringToPtr m_keyIndex{10};
+    CString m_strStartPrefix;
+    int m_nBreakEvery = 0;
+};

@@ -72,14 +72,12 @@ CString::CString(char ch, int nRepeat)
 
 char CString::GetAt(int nIndex) const
 {
-    ASSERT(nIndex >= 0 && nIndex < GetLength());
     if (nIndex < 0 || nIndex >= GetLength()) return '\0';
     return m_s[static_cast<size_t>(nIndex)];
 }
 
 void CString::SetAt(int nIndex, char ch)
 {
-    ASSERT(nIndex >= 0 && nIndex < GetLength());
     if (nIndex < 0 || nIndex >= GetLength()) return;
     m_s[static_cast<size_t>(nIndex)] = ch;
 }

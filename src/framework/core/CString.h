@@ -49,7 +49,7 @@ public:
     int GetLength() const { return static_cast<int>(m_s.size()); }
     BOOL IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
-    char GetAt(int nIndex) const;                 // asserts 0 <= nIndex < length; returns 0 outside
+    char GetAt(int nIndex) const;                 // 0 outside the string
     void SetAt(int nIndex, char ch);              // ignored outside the string
     char operator[](int nIndex) const { return GetAt(nIndex); }
     operator LPCTSTR() const { return m_s.c_str(); }

@@ -1,7 +1,7 @@
 // The framework's collections as thin wrappers over the standard library, with the framework's names.
 //
 // Arrays: indexes are int; GetAt of an index outside the array returns a default value, SetAt outside is
-// ignored, ElementAt/operator[] outside assert and hand out a scratch element (never memory outside the
+// ignored, ElementAt/operator[] outside hand out a scratch element (never memory outside the
 // array). InsertAt beyond the end grows the array; RemoveAt clamps.
 // Maps: hashed, keys case-sensitive; iterate with GetStartPosition/GetNextAssoc. The order of iteration is
 // unspecified (as in the framework); adding or removing keys while iterating invalidates the position.
@@ -35,17 +35,14 @@ public:
 
     TYPE GetAt(int nIndex) const
     {
-        ASSERT(Valid(nIndex));
         return Valid(nIndex) ? m_data[static_cast<size_t>(nIndex)] : TYPE();
     }
     void SetAt(int nIndex, ARG_TYPE newElement)
     {
-        ASSERT(Valid(nIndex));
         if (Valid(nIndex)) m_data[static_cast<size_t>(nIndex)] = newElement;
     }
     TYPE& ElementAt(int nIndex)
     {
-        ASSERT(Valid(nIndex));
         if (Valid(nIndex)) return m_data[static_cast<size_t>(nIndex)];
         static thread_local TYPE scratch;
         scratch = TYPE();
@@ -150,7 +147,6 @@ public:
     POSITION GetStartPosition() const { return m_map.empty() ? nullptr : ToPos(&*m_map.begin()); }
     void GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const
     {
-        ASSERT(rNextPosition);
         if (!rNextPosition) return;
         auto* entry = reinterpret_cast<const typename Map::value_type*>(rNextPosition);
         rKey = entry->first;

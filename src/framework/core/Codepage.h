@@ -1,0 +1,32 @@
+// Windows-1252 <-> UTF-8, for the release data (tables, word files, release HTML are Windows-1252).
+//
+// Decoding maps every byte: the five bytes 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the
+// C1 control characters of the same value, so that decoding and encoding again gives the original bytes.
+// Encoding replaces a character 1252 cannot hold, and each byte of malformed UTF-8, by `replacement`.
+#pragma once
+
+#include "framework/core/CString.h"
+
+#include <string_view>
+
+CString Decode1252ToUtf8(std::string_view bytes);
+inline CString Decode1252ToUtf8(const CString& bytes) { return Decode1252ToUtf8(bytes.view()); }
+inline CString Decode1252ToUtf8(const std::string& bytes) { return Decode1252ToUtf8(std::string_view(bytes)); }
+inline CString Decode1252ToUtf8(const char* bytes) { return Decode1252ToUtf8(std::string_view(bytes ? bytes : "")); }
+
+CString EncodeUtf8To1252(std::string_view utf8, char replacement = '?');
+inline CString EncodeUtf8To1252(const CString& utf8, char replacement = '?')
+{
+    return EncodeUtf8To1252(utf8.view(), replacement);
+}
+inline CString EncodeUtf8To1252(const std::string& utf8, char replacement = '?')
+{
+    return EncodeUtf8To1252(std::string_view(utf8), replacement);
+}
+inline CString EncodeUtf8To1252(const char* utf8, char replacement = '?')
+{
+    return EncodeUtf8To1252(std::string_view(utf8 ? utf8 : ""), replacement);
+}
+
+// TRUE when every byte is below 0x80 (the text is the same in both encodings).
+BOOL IsAsciiText(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,20 @@ bool Exists(const std::string& path)
 }
 
 bool IgnoresPermissions() { return ::geteuid() == 0; }
+
+bool UseGermanLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+        if (std::setlocale(LC_ALL, name)) return true;
+    const std::string folder = Root() + "locale";
+    std::filesystem::create_directories(folder);
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !Exists(folder + "/de_DE.UTF-8")) return false;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+void RestoreLocale() { std::setlocale(LC_ALL, "C"); }
 
 } // namespace testenv
 

@@ -21,4 +21,9 @@ bool Exists(const std::string& path);
 // Whether this process may write into a folder without write permission (true for root).
 bool IgnoresPermissions();
 
+// Switches the process to a German locale (decimal comma), generating it under the root when the system
+// has none; false when no German locale can be had. RestoreLocale goes back to "C".
+bool UseGermanLocale();
+void RestoreLocale();
+
 } // namespace testenv

@@ -1,8 +1,12 @@
 #include "framework/core/CString.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -147,24 +151,32 @@ TEST(CString, FormatIsPrintfLike)
     EXPECT_EQ(s, "1234.500000 0.001");
 }
 
+// Builds a locale whose decimal point is ',' (only LC_NUMERIC defined) in a temporary folder and makes it
+// the process's numeric locale. FALSE when localedef is not available.
+bool UseDecimalCommaLocale(const std::string& folder)
+{
+    const std::string src = folder + "comma.src";
+    std::ofstream(src) << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+    const std::string cmd = "localedef -c -i '" + src + "' '" + folder + "comma' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) == -1) return false;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "comma") != nullptr;
+}
+
 TEST(CString, FormatIgnoresProcessLocale)
 {
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"};
-    const char* chosen = nullptr;
-    for (const char* name : candidates) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            chosen = name;
-            break;
-        }
-    }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
+    TempFolder tmp;
+    if (!UseDecimalCommaLocale(tmp.path())) GTEST_SKIP() << "cannot build a locale with a decimal comma";
     char probe[32];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     CString s;
-    s.Format("%.2f", 2.25);
+    s.Format("%.2f|%f|%g", 2.25, 0.5, 1e-5);
+    const std::string direct = FormatCLocale("%.3f", 3.125);
     std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
     EXPECT_STREQ(probe, "1,5");   // the locale really is active
-    EXPECT_EQ(s, "2.25");
+    EXPECT_EQ(s, "2.25|0.500000|1e-05");
+    EXPECT_EQ(direct, "3.125");
 }
 
 TEST(CString, BufferAccess)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <tuple>
 #include <sstream>
 
@@ -140,4 +141,117 @@ TEST_F(TskTool, HelpDocumentsTheEscapes)
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     EXPECT_EQ(Tsk({}).status, 2);
     EXPECT_EQ(Tsk({"frobnicate"}).status, 2);
+}
+
+namespace {
+
+tsk::Table Example()
+{
+    tsk::Table t;
+    t.AddField("Code");
+    t.AddField("Desc");
+    t.AddRecord().Add(0, "A1").Add(1, "Brick");
+    t.AddRecord().Add(0, "B2").Add(1, "Wall");
+    t.AddRecord().Add(0, "A1").Add(1, "Wall");
+    return t;
+}
+
+}  // namespace
+
+TEST_F(TskTool, DumpsAndListsKeysOfTheExampleTable)
+{
+    const fs::path file = dir / "Example.tsk";
+    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), Example()));
+    const RunResult dump = Tsk({"dump", file.string()});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out,
+              "{\"record_count\": 3, \"field_count\": 2, \"fields\": [\"Code\", \"Desc\"], \"records\": "
+              "[{\"Code\": [\"A1\"], \"Desc\": [\"Brick\"]}, {\"Code\": [\"B2\"], \"Desc\": [\"Wall\"]}, "
+              "{\"Code\": [\"A1\"], \"Desc\": [\"Wall\"]}]}\n");
+    const RunResult keys = Tsk({"keys", file.string(), "Code"});
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(keys.out, "{\"A1\": [0, 2], \"B2\": [1]}\n");
+}
+
+TEST_F(TskTool, DumpDecodesTextsAndShowsUnloadableRecords)
+{
+    tsk::Table t;
+    t.AddField("Caf\xE9");
+    t.AddField("Empty");
+    t.AddField("Multi");
+    t.AddRecord().Add(2, "b\"q\"").Add(2, "a\tb\\").Add(0, "\x80 5");
+    t.AddRecord().Add(2, "x");
+    for (int r = 0; r < 8; ++r)
+        t.AddRecord().Add(0, "run");
+    tsk::Variants v;
+    v.unloadableRecords = {1};
+    const fs::path file = dir / "T.tsk";
+    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), t, v));
+    const RunResult dump = Tsk({"dump", file.string()});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    const std::string run = "{\"Caf\xC3\xA9\": [\"run\"]}";
+    EXPECT_EQ(dump.out, "{\"record_count\": 10, \"field_count\": 3, \"fields\": [\"Caf\xC3\xA9\", \"Empty\", \"Multi\"], "
+                        "\"records\": [{\"Caf\xC3\xA9\": [\"\xE2\x82\xAC 5\"], \"Multi\": [\"b\\\"q\\\"\", \"a\\tb\\\\\"]}, "
+                        "null, " + run + ", " + run + ", " + run + ", " + run + ", " + run + ", " + run + ", " +
+                        run + ", " + run + "]}\n");
+    const RunResult keys = Tsk({"keys", file.string(), "Caf\xC3\xA9"});
+    EXPECT_EQ(keys.out, "{\"run\": [2, 3, 4, 5, 6, 7, 8, 9], \"\xE2\x82\xAC 5\": [0]}\n");
+    EXPECT_EQ(Tsk({"keys", file.string(), "Empty"}).out, "{}\n");
+}
+
+TEST_F(TskTool, DumpAndKeysRefuseWhatIsNotThere)
+{
+    const fs::path file = dir / "Example.tsk";
+    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), Example()));
+    const fs::path text = Write("notes.txt", "just some text that is not a table\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"dump", text.string()}, "not a table file"},
+        {{"keys", text.string(), "Code"}, "not a table file"},
+        {{"dump", (dir / "none.tsk").string()}, "cannot open"},
+        {{"keys", file.string(), "code"}, "no field \"code\""},
+        {{"keys", file.string(), "\xE2\x98\x83"}, "no field"},
+    };
+    for (const auto& [args, complaint] : cases) {
+        const RunResult r = Tsk(args);
+        EXPECT_EQ(r.status, 1) << complaint;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(complaint), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST_F(TskTool, DumpSurvivesMalformedTables)
+{
+    std::vector<std::function<void(tsk::Variants&)>> edits = {
+        [](auto& v) { v.cutAt = 2300; },
+        [](auto& v) { v.recordCount = 1000000; },
+        [](auto& v) { v.fieldCount = 1000; },
+        [](auto& v) { v.blockOffset[tsk::kStringPool] = -5; },
+        [](auto& v) { v.blockSize[tsk::kPostings] = 1 << 30; },
+        [](auto& v) { v.streamFieldBeyondCount = {0, 2}; },
+        [](auto& v) { v.postingRecordBeyondCount = true; },
+        [](auto& v) { v.negativeFirstPosting = true; },
+        [](auto& v) { v.truncateFieldNames = 3; },
+        [](auto& v) { v.columnOffsetsBeyond = 100; },
+        [](auto& v) { v.backwardPostingRange = 0; },
+        [](auto& v) { v.editBlocks = [](auto& b) { b[tsk::kRowData].assign(12, 0x00); }; },
+        [](auto& v) { v.editBlocks = [](auto& b) { b[tsk::kColumnIndex].assign(12, 0x7F); }; },
+        [](auto& v) { v.editBlocks = [](auto& b) { b[tsk::kStringPool].assign(17, 'x'); }; },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        tsk::Variants v;
+        edits[i](v);
+        const fs::path file = dir / ("bad" + std::to_string(i) + ".tsk");
+        const std::vector<uint8_t> bytes = tsk::WriteTesk(Example(), v);
+        ASSERT_TRUE(tsk::WriteFileAtomic(file.string(), bytes));
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"dump", file.string()}, {"keys", file.string(), "Code"},
+              {"keys", file.string(), "Desc"}}) {
+            const RunResult r = Tsk(args);
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << "variant " << i << " " << args[0] << ": " << r.status;
+            if (r.status == 1) {
+                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            }
+        }
+    }
 }

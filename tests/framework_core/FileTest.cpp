@@ -261,7 +261,7 @@ TEST(File, FindFileWildcards)
         {"*", "", true},          {"*.*", "noext", true},         {"a*b*c", "aXbYbc", true},
         {"a*b*c", "aXbYc d", false}, {"?", "", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    for (const Case& c : cases) EXPECT_EQ(MatchFileWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 TEST(File, CopyMoveDeleteFolders)

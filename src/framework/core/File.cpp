@@ -590,7 +590,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
     if (!d) return FALSE;
     m_strRoot = folder;
     while (dirent* e = ::readdir(d)) {
-        if (!MatchWildcard(mask, e->d_name)) continue;
+        if (!MatchFileWildcard(mask, e->d_name)) continue;
         Entry entry;
         entry.name = e->d_name;
         struct stat st;

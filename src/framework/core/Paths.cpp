@@ -203,7 +203,7 @@ CString FindResourceFile(LPCTSTR name)
     return ResolvePath(GetResourceFolder() + name);
 }
 
-BOOL MatchWildcard(LPCTSTR pattern, LPCTSTR name)
+BOOL MatchFileWildcard(LPCTSTR pattern, LPCTSTR name)
 {
     if (!pattern || !name) return FALSE;
     if (std::strcmp(pattern, "*.*") == 0) return TRUE;

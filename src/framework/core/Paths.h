@@ -37,4 +37,4 @@ CString GetFolderPart(const CString& path);   // up to and including the last '/
 CString GetNamePart(const CString& path);     // after the last '/'
 BOOL CreateFolderTree(LPCTSTR folder);         // creates missing parents too
 // Windows wildcard match, ASCII case-insensitive: '*' any run, '?' one byte; "*.*" matches every name.
-BOOL MatchWildcard(LPCTSTR pattern, LPCTSTR name);
+BOOL MatchFileWildcard(LPCTSTR pattern, LPCTSTR name);

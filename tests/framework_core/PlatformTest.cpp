@@ -1,12 +1,15 @@
 #include "framework/core/Platform.h"
 #include "framework/core/RecordingPlatform.h"
+#include "framework/core/Paths.h"
 #include "framework/core/Time.h"
+#include "framework/core/Win32.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -98,6 +101,58 @@ TEST(Platform, StartProgramPassesArgumentsWithoutAShell)
     EXPECT_TRUE(std::filesystem::exists(odd));
     EXPECT_FALSE(std::filesystem::exists(tmp.path() + "a"));
     EXPECT_FALSE(platform.StartProgram("/no/such/program", {}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Win32, PathFunctions)
+{
+    TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() + "CostData/HTML");
+    char buf[512];
+    ASSERT_GT(GetShortPathName(tmp("costdata/html/"), buf, sizeof buf), 0u);
+    EXPECT_EQ(CString(buf), tmp("CostData/HTML/"));
+    EXPECT_EQ(GetShortPathName(tmp("none"), buf, sizeof buf), 0u);
+    const DWORD need = GetShortPathName(tmp("CostData"), buf, 4);   // too small: the size needed
+    EXPECT_EQ(need, static_cast<DWORD>(tmp("CostData").GetLength() + 1));
+
+    char* part = nullptr;
+    ASSERT_GT(GetFullPathName("/a//b/./c/../d.txt", sizeof buf, buf, &part), 0u);
+    EXPECT_STREQ(buf, "/a/b/d.txt");
+    EXPECT_STREQ(part, "d.txt");
+    GetFullPathName("x/../y/", sizeof buf, buf, &part);
+    EXPECT_EQ(CString(buf), tmp("home/y/"));   // relative: the program folder
+    EXPECT_EQ(part, nullptr);
+
+    char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
+    _splitpath("/opt/tarvex/bin/tarvex.bin.exe", drive, dir, fname, ext);
+    EXPECT_STREQ(drive, "");
+    EXPECT_STREQ(dir, "/opt/tarvex/bin/");
+    EXPECT_STREQ(fname, "tarvex.bin");
+    EXPECT_STREQ(ext, ".exe");
+    CString n, e;
+    SplitPath("Settings", nullptr, nullptr, &n, &e);
+    EXPECT_EQ(n, "Settings");
+    EXPECT_EQ(e, "");
+
+    ASSERT_GT(GetModuleFileName(nullptr, buf, sizeof buf), 0u);
+    EXPECT_EQ(CString(buf), GetExecutablePath());
+    EXPECT_EQ(GetModuleFileName(nullptr, buf, 3), 3u);
+    EXPECT_EQ(std::strlen(buf), 2u);
+}
+
+TEST(Win32, DriveTypesFromTheVolumes)
+{
+    CRecordingPlatform fake;
+    CScopedPlatform scope(fake);
+    fake.volumes = {{CString("/"), VolumeKind::Fixed, CString(), CString("ext4")},
+                    {CString("/media/cdrom/"), VolumeKind::Optical, CString(), CString("iso9660")}};
+    EXPECT_EQ(GetDriveType("/media/cdrom"), DRIVE_CDROM);
+    EXPECT_EQ(GetDriveType("/"), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveType("/media/"), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
 }
 
 } // namespace

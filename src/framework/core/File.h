@@ -3,7 +3,8 @@
 // No exceptions: a failed Open is FALSE (with the cause in the optional CFileException), a failed Write or
 // Flush returns FALSE and marks the file as failed (HasFailed), Read returns the bytes it got.
 // Every path goes through ResolvePath (Paths.h): bare names mean the per-user program folder and existing
-// files are found case-insensitively.
+// files are found case-insensitively. The share flags are accepted and have no effect (no mandatory locks
+// here); typeText/typeBinary matter only to CStdioFile.
 //
 // Atomic writing: CFile::modeAtomic together with modeCreate|modeWrite writes into a temporary file in the
 // same folder; Close() then flushes it to disk, gives it the mode of the file it replaces (or the default

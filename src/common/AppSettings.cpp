@@ -4,14 +4,13 @@
 #include "common/IniFile.h"
 #include "common/Profile.h"
 #include "framework/core/Platform.h"
+#include "framework/core/Win32.h"
 
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/utsname.h>
 
 CAppSettings theSettings;
 
@@ -33,9 +32,11 @@ int ColorCount(int bitsPerPixel)
 CAppSettings::CAppSettings()
 {
     // Platform and version.
-    m_bWin32 = TRUE;
-    struct utsname u {};
-    if (::uname(&u) == 0) std::sscanf(u.release, "%d.%d.%d", &m_nWinMajor, &m_nWinMinor, &m_nWinBuild);
+    const DWORD version = GetVersion();
+    m_bWin32 = !((version & 0x80000000u) && LOBYTE(version) < 4);
+    m_nWinMajor = LOBYTE(version);
+    m_nWinMinor = HIBYTE(LOWORD(version));
+    m_nWinBuild = (version & 0x80000000u) ? (HIWORD(version) & 0x7FFF) : HIWORD(version);
     m_strReleaseNumber = "0";
 
     // Colours.

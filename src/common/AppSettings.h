@@ -31,8 +31,8 @@ public:
     BOOL SaveSettings();
 
     // ---- platform --------------------------------------------------------------------------------------
-    BOOL m_bWin32 = TRUE;           // never Win32s here
-    int m_nWinMajor = 0;            // version of the operating system (kernel release numbers)
+    BOOL m_bWin32 = TRUE;           // from GetVersion: never Win32s here
+    int m_nWinMajor = 0;
     int m_nWinMinor = 0;
     int m_nWinBuild = 0;
 

@@ -4,6 +4,7 @@
 #include "framework/core/Codepage.h"
 #include "framework/core/File.h"
 #include "framework/core/Paths.h"
+#include "framework/core/Win32.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,31 +22,6 @@ CString Upper(const CString& s)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The full form of a path: a relative one lies in the program folder; "." and ".." components resolved.
-std::string FullPath(LPCTSTR path)
-{
-    std::string in = path ? path : "";
-    if (in.empty()) return {};
-    if (in.front() != '/') in = GetUserProgramFolder().str() + in;
-    std::vector<std::string> parts;
-    size_t i = 1;
-    while (i <= in.size()) {
-        size_t j = in.find('/', i);
-        if (j == std::string::npos) j = in.size();
-        std::string comp = in.substr(i, j - i);
-        if (comp == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!comp.empty() && comp != ".") {
-            parts.push_back(std::move(comp));
-        }
-        i = j + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    if (out.empty() || in.back() == '/') out += '/';
-    return out;
-}
 
 constexpr size_t kFullPathMax = 511;
 
@@ -190,22 +166,30 @@ CString GetProgramFolder(LPCTSTR fallback)
 
 void MakeShortPath(CString& path)
 {
-    // File names have no second, short form here: the path stays as it is.
-    (void)path;
+    char buf[MAX_PATH];
+    const DWORD n = GetShortPathName(path, buf, sizeof buf);
+    if (n > 0 && n < sizeof buf) path = CString(buf, static_cast<int>(n));
 }
 
 CString GetFullShortPath(LPCTSTR path)
 {
-    const std::string full = FullPath(path);
-    if (full.empty() || full.size() > kFullPathMax) return CString();
-    return CString(full.substr(0, full.rfind('/') + 1));
+    CString shortPath(path);
+    MakeShortPath(shortPath);
+    char buf[kFullPathMax + 1];
+    LPTSTR filePart = nullptr;
+    const DWORD n = GetFullPathName(shortPath, sizeof buf, buf, &filePart);
+    if (n == 0 || n >= sizeof buf) return CString();
+    if (filePart) *filePart = '\0';
+    return CString(buf);
 }
 
 CString GetFileNamePart(LPCTSTR path)
 {
-    const std::string full = FullPath(path);
-    if (full.empty() || full.size() > kFullPathMax) return CString();
-    return CString(full.substr(full.rfind('/') + 1));
+    char buf[kFullPathMax + 1];
+    LPTSTR filePart = nullptr;
+    const DWORD n = GetFullPathName(path, sizeof buf, buf, &filePart);
+    if (n == 0 || n >= sizeof buf || !filePart) return CString();
+    return CString(filePart);
 }
 
 void CollapseBackslashes(CString& path)

@@ -37,7 +37,8 @@ CTime ParseDateMDY(LPCTSTR text);
 BOOL FileExists(LPCTSTR path);                    // files and folders, found ignoring case
 // The program folder: the per-user program folder (GetUserProgramFolder); fallback when it cannot be had.
 CString GetProgramFolder(LPCTSTR fallback);
-void MakeShortPath(CString& path);                // in place; there are no short forms here
+// In place: the short form of an existing path (here its spelling on disk); otherwise unchanged.
+void MakeShortPath(CString& path);
 // The folder of the full path (with '/'); a relative path lies in the program folder. Empty when the full
 // path is longer than 511 characters.
 CString GetFullShortPath(LPCTSTR path);

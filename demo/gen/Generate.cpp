@@ -1,0 +1,12 @@
+#include "Context.h"
+
+namespace demo {
+
+void BuildAll(Context& ctx)
+{
+    ctx.costing.Load(ctx.Data("crews.txt"));
+    BuildIdentification(ctx);
+    BuildCrews(ctx);
+}
+
+}  // namespace demo

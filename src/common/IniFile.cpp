@@ -86,6 +86,7 @@ void CIniFile::Parse(std::string_view text)
     m_lines.clear();
     size_t i = 0;
     const size_t n = text.size();
+    m_lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (i < n) {
         size_t j = i;
         while (j < n && text[j] != '\r' && text[j] != '\n') ++j;

@@ -44,12 +44,51 @@ struct CacheEntry {
     CIniFile doc;
 };
 
+// The folder a bare name lies in depends on the environment: names are remembered with it.
+std::string EnvKey(std::string_view file)
+{
+    if (!file.empty() && file.front() == '/') return {};
+    std::string key;
+    for (const char* name : {"TARVEX_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        key += v ? v : "";
+        key += '\0';
+    }
+    return key;
+}
+
 class IniCache {
 public:
     std::mutex mutex;
 
-    // The parsed file at path (an empty document when it does not exist).
-    const CIniFile& Get(const std::string& path)
+    // The parsed file named file (an empty document when it does not exist). A file read before and
+    // unchanged since costs one status call.
+    const CIniFile& Get(std::string_view file)
+    {
+        const std::string env = EnvKey(file);
+        auto n = m_names.find(std::string(file));
+        if (n != m_names.end() && n->second.env == env) {
+            auto e = m_entries.find(n->second.resolved);
+            if (e != m_entries.end() && e->second.stamp.exists && e->second.stamp == StampOf(n->second.resolved))
+                return e->second.doc;
+        }
+        const std::string resolved = Resolve(file);
+        if (resolved.empty()) return m_empty;
+        return GetResolved(resolved);
+    }
+
+    // The resolved path of file, remembered for Get.
+    std::string Resolve(std::string_view file)
+    {
+        std::string resolved = ResolveIniPath(file);
+        if (resolved.empty()) return resolved;
+        if (m_names.size() >= kMaxNames) m_names.clear();
+        m_names[std::string(file)] = {resolved, EnvKey(file)};
+        return resolved;
+    }
+
+    // The parsed file at a resolved path.
+    const CIniFile& GetResolved(const std::string& path)
     {
         FileStamp stamp = StampOf(path);
         auto it = m_entries.find(path);
@@ -60,7 +99,7 @@ public:
         e.doc = CIniFile();
         if (stamp.exists) {
             std::string bytes;
-            if (ReadWhole(path, bytes)) {
+            if (ReadWholeFile(path.c_str(), bytes)) {
                 e.doc.Parse(bytes);
             } else {
                 m_entries.erase(path);  // unreadable now: do not remember it
@@ -78,14 +117,22 @@ public:
     }
 
     void Forget(const std::string& path) { m_entries.erase(path); }
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_names.clear();
+    }
 
 private:
     static constexpr size_t kMaxEntries = 64;
+    static constexpr size_t kMaxNames = 256;
 
-    static bool ReadWhole(const std::string& path, std::string& out) { return ReadWholeFile(path.c_str(), out); }
-
-    std::unordered_map<std::string, CacheEntry> m_entries;
+    struct Name {
+        std::string resolved;
+        std::string env;
+    };
+    std::unordered_map<std::string, CacheEntry> m_entries;  // by resolved path
+    std::unordered_map<std::string, Name> m_names;          // by the name as given
     CIniFile m_empty;
 };
 
@@ -117,11 +164,11 @@ bool WriteDocument(const std::string& path, const CIniFile& doc)
 template <class Change>
 BOOL Modify(std::string_view file, Change&& change)
 {
-    const std::string path = ResolveIniPath(file);
-    if (path.empty()) return FALSE;
     IniCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    CIniFile doc = cache.Get(path);
+    const std::string path = cache.Resolve(file);
+    if (path.empty()) return FALSE;
+    CIniFile doc = cache.GetResolved(path);
     if (!change(doc)) return TRUE;  // nothing changes: the file already says so
     if (!WriteDocument(path, doc)) {
         cache.Forget(path);
@@ -143,11 +190,10 @@ std::string ResolveIniPath(std::string_view file)
 
 bool IniReadValue(std::string_view file, std::string_view section, std::string_view key, std::string& value)
 {
-    const std::string path = ResolveIniPath(file);
-    if (path.empty()) return false;
+    if (file.empty()) return false;
     IniCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    const std::string* v = cache.Get(path).Find(section, key);
+    const std::string* v = cache.Get(file).Find(section, key);
     if (!v) return false;
     value = *v;
     return true;
@@ -155,29 +201,26 @@ bool IniReadValue(std::string_view file, std::string_view section, std::string_v
 
 std::vector<std::string> IniReadKeyNames(std::string_view file, std::string_view section)
 {
-    const std::string path = ResolveIniPath(file);
-    if (path.empty()) return {};
+    if (file.empty()) return {};
     IniCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    return cache.Get(path).KeyNames(section);
+    return cache.Get(file).KeyNames(section);
 }
 
 std::vector<std::string> IniReadSectionNames(std::string_view file)
 {
-    const std::string path = ResolveIniPath(file);
-    if (path.empty()) return {};
+    if (file.empty()) return {};
     IniCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    return cache.Get(path).SectionNames();
+    return cache.Get(file).SectionNames();
 }
 
 bool IniHasSection(std::string_view file, std::string_view section)
 {
-    const std::string path = ResolveIniPath(file);
-    if (path.empty()) return false;
+    if (file.empty()) return false;
     IniCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    return cache.Get(path).HasSection(section);
+    return cache.Get(file).HasSection(section);
 }
 
 BOOL IniWriteValue(std::string_view file, std::string_view section, std::string_view key, std::string_view value)

@@ -353,6 +353,11 @@ TEST(IniFiles, BareNamesLiveInTheConfigFolderAndMatchIgnoringCase)
     EXPECT_TRUE(WritePrivateProfileString("Settings", "k", "upper", asked.c_str()));
     EXPECT_FALSE(testenv::Exists(asked));  // the existing file was written, no second one made
     EXPECT_EQ(ReadFile(dir + "settings.CFG"), "[Settings]\nk=upper\n");
+    // A file that was missing when first asked for is seen once it appears, in any case.
+    const std::string later = dir + "Later.ini";
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", -1, later.c_str()), -1);
+    WriteFile(dir + "later.INI", "[S]\nk=5\n");
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", -1, later.c_str()), 5);
 }
 
 } // namespace

@@ -417,20 +417,28 @@ void SqliteFindString(benchmark::State& state)
         }
 }
 
-// select-read: the records of one section, every field of each read as text.
-void EngineSelectRead(benchmark::State& state)
+// select-read: the records of one section, every field of each read as text (through the text
+// cache, as the viewers read). Variants for locating costs: texts not cached, records only.
+enum class ReadMode { Cached, Uncached, RecordsOnly };
+
+void EngineSelectRead(benchmark::State& state, ReadMode mode)
 {
     CTeskTable& t = g->engine;
     std::size_t next = 0, records = 0, bytes = 0;
+    const int cacheFlag = mode == ReadMode::Cached ? 1 : 0;
     for (auto _ : state) {
         const std::string& section = g->data.sections[next++ % g->data.sections.size()];
         t.SelectByKey(TeskSelectNew, fSection, Key(t, section));
         for (int r = t.m_recordSet.FindNext(-1); r >= 0; r = t.m_recordSet.FindNext(r)) {
             t.LoadRecord(r);
             ++records;
+            if (mode == ReadMode::RecordsOnly) {
+                bytes += static_cast<std::size_t>(t.GetValueCount());
+                continue;
+            }
             for (int f = 0; f < kFieldCount; ++f)
                 for (int pos = t.GetValuePos(f); pos >= 0 && t.GetFieldAt(pos) == f; ++pos)
-                    bytes += std::strlen(t.GetText(t.GetValueAt(pos), 1));
+                    bytes += std::strlen(t.GetText(t.GetValueAt(pos), cacheFlag));
         }
     }
     benchmark::DoNotOptimize(bytes);
@@ -579,7 +587,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("sqlite/open", SqliteOpen)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("engine/find-string", EngineFindString)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("sqlite/find-string", SqliteFindString)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("engine/select-read", EngineSelectRead)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("engine/select-read", EngineSelectRead, ReadMode::Cached)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("engine/select-read-uncached", EngineSelectRead, ReadMode::Uncached)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("engine/select-load", EngineSelectRead, ReadMode::RecordsOnly)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("sqlite/select-read", SqliteSelectRead)->Unit(benchmark::kMicrosecond);
     for (const auto& op : ops) {
         compared.push_back(op.name);

@@ -6,6 +6,7 @@ void BuildAll(Context& ctx)
 {
     ctx.costing.Load(ctx.Data("crews.txt"));
     BuildIdentification(ctx);
+    BuildLocations(ctx);
     BuildCrews(ctx);
 }
 

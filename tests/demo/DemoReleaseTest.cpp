@@ -21,17 +21,6 @@ bool IsDigits(const std::string& s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Alnum(const std::string& s, std::size_t max)
-{
-    std::string out;
-    for (char c : s)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            out += c;
-    if (out.size() > max)
-        out.resize(max);
-    return out;
-}
-
 }  // namespace
 
 TEST(DemoRelease, EveryTableFileIsCanonical)
@@ -126,9 +115,88 @@ TEST(DemoRelease, CrewMembersNameTradesAndEquipment)
             const bool trade = !labor.Select("TradeKey", member.substr(0, 4)).empty();
             const bool machine = !equip.Select("EquipmentKey", member).empty();
             EXPECT_TRUE(trade != machine) << file << " " << key << " " << member;
-            if (trade && member.size() >= 5)
+            if (trade && member.size() >= 5) {
                 EXPECT_NE(std::string("AOI").find(member[4]), std::string::npos) << member;
+            }
             EXPECT_GT(std::stod(crews.Text(r, "Quantity")), 0.0);
+        }
+    }
+}
+
+namespace {
+
+const char* const kUnitCodes[] = {"016", "020", "022", "023", "025", "026", "028", "029", "030", "031", "032", "033",
+                                  "034", "040", "041", "042", "044", "045", "050", "051", "052", "055", "060", "061",
+                                  "062", "070", "071", "072", "075", "076", "080", "081", "088", "090", "092", "093",
+                                  "095", "096", "099", "100", "150", "151", "154", "155", "156", "160", "998", "999"};
+const char* const kAssmCodes[] = {"020", "030", "040", "050", "060", "070", "080", "090", "110", "120", "998", "999"};
+
+// The factor records of each prefix, in record order.
+std::map<std::string, std::vector<int>> RecordsByPrefix(ReleaseTable& t)
+{
+    std::map<std::string, std::vector<int>> by;
+    for (int r = 0; r < t.Count(); ++r)
+        by[t.Text(r, "ZipCode")].push_back(r);
+    return by;
+}
+
+}  // namespace
+
+TEST(DemoRelease, LocationsHaveFactorsInSlotOrder)
+{
+    ReleaseTable loc("location.tsk"), cci("CCI.tsk"), assm("AssmCCI.tsk");
+    ASSERT_TRUE(loc.IsOpen());
+    ASSERT_TRUE(cci.IsOpen());
+    ASSERT_TRUE(assm.IsOpen());
+    EXPECT_EQ(loc.MissingFields({"NewArea", "Area", "City", "MultipleCodes", "ZipCodePrefix"}), "");
+    const std::vector<std::string> factorFields = {"ZipCode", "City", "State", "Division", "MaterialFactor",
+                                                   "InstallationFactor", "TotalFactor"};
+    EXPECT_EQ(cci.MissingFields(factorFields), "");
+    EXPECT_EQ(assm.MissingFields(factorFields), "");
+
+    std::set<std::string> areas, prefixes;
+    std::string area;
+    std::map<std::string, int> perCity;
+    for (int r = 0; r < loc.Count(); ++r) {
+        const std::string a = loc.Text(r, "Area");
+        EXPECT_EQ(loc.Text(r, "NewArea") == "Yes", a != area) << "NewArea marks the first record of an area";
+        if (a != area) {
+            EXPECT_TRUE(areas.insert(a).second) << "an area's records are together";
+        }
+        area = a;
+        const std::string prefix = loc.Text(r, "ZipCodePrefix");
+        EXPECT_EQ(prefix.size(), 3u);
+        EXPECT_TRUE(prefixes.insert(prefix).second) << prefix;
+        ++perCity[a + "/" + loc.Text(r, "City")];
+    }
+    for (int r = 0; r < loc.Count(); ++r)
+        EXPECT_EQ(!loc.Text(r, "MultipleCodes").empty(), perCity[loc.Text(r, "Area") + "/" + loc.Text(r, "City")] > 1);
+    EXPECT_GE(areas.size(), 8u);
+    EXPECT_GE(loc.Count(), 30);
+
+    int withoutFactors = 0;
+    auto unitPrefixes = RecordsByPrefix(cci);
+    auto assmPrefixes = RecordsByPrefix(assm);
+    for (const std::string& p : prefixes) {
+        const bool inUnits = unitPrefixes.count(p) > 0;
+        EXPECT_EQ(inUnits, assmPrefixes.count(p) > 0) << p;
+        withoutFactors += inUnits ? 0 : 1;
+    }
+    EXPECT_GE(withoutFactors, 1) << "one listed prefix falls back to the national averages";
+    EXPECT_LE(withoutFactors, 2);
+    for (auto* table : {&cci, &assm}) {
+        const bool units = table == &cci;
+        for (const auto& [prefix, records] : units ? unitPrefixes : assmPrefixes) {
+            EXPECT_TRUE(prefixes.count(prefix)) << prefix << " is a listed location";
+            ASSERT_EQ(records.size(), units ? 48u : 12u) << prefix;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                EXPECT_EQ(table->Text(records[i], "Division"), units ? kUnitCodes[i] : kAssmCodes[i]);
+                const double total = std::stod(table->Text(records[i], "TotalFactor"));
+                EXPECT_GT(total, 0.7);
+                EXPECT_LT(total, 1.4);
+                EXPECT_GT(std::stod(table->Text(records[i], "MaterialFactor")), 0.5);
+                EXPECT_GT(std::stod(table->Text(records[i], "InstallationFactor")), 0.5);
+            }
         }
     }
 }

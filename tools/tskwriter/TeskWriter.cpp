@@ -168,7 +168,8 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
     }
 
     // Distinct texts, sorted by unsigned bytes; a value is its text's offset in the pool.
-    std::set<std::string> texts;
+    std::unordered_map<std::string_view, int32_t> idOf;  // text -> index in distinct
+    std::vector<std::string_view> distinct;
     for (int r = 0; r < recordCount; ++r) {
         const Record& rec = table.records[r];
         if (rec.values.empty() && !var.allowEmptyRecords)
@@ -179,14 +180,18 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
             if (v.field < 0 || v.field >= fieldCount)
                 throw TableError("field number " + std::to_string(v.field) + " outside the field list", r, v.field);
             CheckText(v.text, r, v.field, var.allowBadTexts);
-            texts.insert(v.text);
+            if (idOf.emplace(v.text, static_cast<int32_t>(distinct.size())).second)
+                distinct.push_back(v.text);
         }
     }
-    std::unordered_map<std::string, int32_t> offsetOf;
+    std::vector<int32_t> sortedIds(distinct.size());
+    std::iota(sortedIds.begin(), sortedIds.end(), 0);
+    std::sort(sortedIds.begin(), sortedIds.end(), [&](int32_t a, int32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<int32_t> offsetById(distinct.size());
     std::vector<uint8_t> pool;
-    for (const std::string& t : texts) {
-        offsetOf.emplace(t, static_cast<int32_t>(pool.size()));
-        pool.insert(pool.end(), t.begin(), t.end());
+    for (int32_t id : sortedIds) {
+        offsetById[id] = static_cast<int32_t>(pool.size());
+        pool.insert(pool.end(), distinct[id].begin(), distinct[id].end());
         pool.push_back(0);
     }
 
@@ -195,15 +200,15 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
     std::vector<uint8_t> rowOffsets;
     const std::set<int> skip(var.unloadableRecords.begin(), var.unloadableRecords.end());
     const std::set<int> beyond(var.streamFieldBeyondCount.begin(), var.streamFieldBeyondCount.end());
-    // keys[f]: pool offset -> records holding it in field f (ascending, distinct).
-    std::vector<std::map<int32_t, std::vector<int32_t>>> keys(fieldCount);
+    // occurrences[f]: (pool offset, record) of every value of field f, sorted below.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> occurrences(fieldCount);
     std::vector<std::pair<int, int32_t>> pairs;
     std::vector<uint8_t> stream;
     for (int r = 0; r < recordCount; ++r) {
         const Record& rec = table.records[r];
         pairs.clear();
         for (const Value& v : rec.values)
-            pairs.emplace_back(v.field, offsetOf.at(v.text));
+            pairs.emplace_back(v.field, offsetById[idOf.find(v.text)->second]);
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         stream.clear();
@@ -219,9 +224,7 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
             }
             field = f;
             value = v;
-            std::vector<int32_t>& list = keys[f][v];
-            if (list.empty() || list.back() != r)
-                list.push_back(r);
+            occurrences[f].emplace_back(v, r);
         }
         if (beyond.count(r)) {
             enc(stream, 0);
@@ -240,13 +243,20 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
     std::vector<uint8_t> columnOffsets;
     bool firstList = true;
     bool backwardDone = false;
+    std::vector<int32_t> list;
     for (int f = 0; f < fieldCount; ++f) {
         AppendInt32(columnOffsets, static_cast<int32_t>(columnIndex.size()));
+        std::vector<std::pair<int32_t, int32_t>>& occ = occurrences[f];
+        std::sort(occ.begin(), occ.end());
+        occ.erase(std::unique(occ.begin(), occ.end()), occ.end());
         int64_t prevKey = -1;
         int64_t prevStart = 0;
-        for (const auto& [key, records] : keys[f]) {
+        for (std::size_t g = 0; g < occ.size();) {
+            const int32_t key = occ[g].first;
+            list.clear();
+            for (; g < occ.size() && occ[g].first == key; ++g)
+                list.push_back(occ[g].second);
             const int64_t start = static_cast<int64_t>(postings.size());
-            std::vector<int32_t> list = records;
             int64_t r = -1;
             if (firstList && var.negativeFirstPosting) {
                 enc(postings, -1);
@@ -271,7 +281,7 @@ std::vector<uint8_t> WriteTesk(const Table& table, const Variants& var)
             prevKey = key;
             prevStart = start;
         }
-        if (!keys[f].empty()) {
+        if (!occ.empty()) {
             enc(columnIndex, 0);
             int64_t closing = static_cast<int64_t>(postings.size()) - prevStart;
             if (var.backwardPostingRange && *var.backwardPostingRange == f) {
@@ -627,7 +637,8 @@ void VerifyOrThrow(const std::vector<uint8_t>& file)
         Fail("RowOffsets: R[RecordCount] is not the RowData size");
 
     // W6 record streams; collect (field, key) -> records for W10.
-    std::vector<std::map<int32_t, std::vector<int32_t>>> fromRows(static_cast<std::size_t>(fieldCount));
+    // fromRows[f]: (value, record) of every pair of field f; sorted and made distinct below.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> fromRows(static_cast<std::size_t>(fieldCount));
     std::vector<uint8_t> reencoded;
     for (int32_t r = 0; r < recordCount; ++r) {
         const std::string where = "RowData: record " + std::to_string(r);
@@ -663,9 +674,7 @@ void VerifyOrThrow(const std::vector<uint8_t>& file)
             value = val;
             ++count;
             used[textIndex(val)] = true;
-            std::vector<int32_t>& list = fromRows[f][static_cast<int32_t>(val)];
-            if (list.empty() || list.back() != r)
-                list.push_back(r);
+            fromRows[f].emplace_back(static_cast<int32_t>(val), r);
         }
         if (count > 65535)
             Fail(where + ": more than 65535 values");
@@ -707,7 +716,19 @@ void VerifyOrThrow(const std::vector<uint8_t>& file)
             pos += in.Next();
             entries.emplace_back(key, pos);
         }
-        const auto& expectedKeys = fromRows[f];
+        // The field's distinct values with their records, as the records hold them.
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> expectedKeys;
+        {
+            std::vector<std::pair<int32_t, int32_t>>& occ = fromRows[f];
+            std::sort(occ.begin(), occ.end());
+            occ.erase(std::unique(occ.begin(), occ.end()), occ.end());
+            for (const auto& [v, r] : occ) {
+                if (expectedKeys.empty() || expectedKeys.back().first != v)
+                    expectedKeys.emplace_back(v, std::vector<int32_t>());
+                expectedKeys.back().second.push_back(r);
+            }
+            std::vector<std::pair<int32_t, int32_t>>().swap(occ);
+        }
         if (entries.empty()) {
             if (!expectedKeys.empty())
                 Fail(where + ": empty list, but records hold values of the field");

@@ -1,0 +1,99 @@
+// The widget of a GridControl: paints the cells, the header row and column, frozen rows and columns, the
+// selection and the active cell; scrolls by whole rows and columns (any row can be the top row); edits
+// editable cells in place; forwards mouse and keyboard input to the control.
+#pragma once
+
+#include "grid/CellStyle.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <unordered_map>
+#include <vector>
+
+class QScrollBar;
+
+namespace grid {
+
+class GridControl;
+
+class GridWidget : public QWidget {
+public:
+    static constexpr int kTextPadding = 3;
+
+    GridWidget(GridControl& control, QWidget* parent);
+    ~GridWidget() override;
+
+    // The control is going away: the widget stops forwarding to it.
+    void Detach() { m_ctl = nullptr; }
+
+    // ---- geometry (client pixels) ----------------------------------------------------------------------------
+    QRect ViewportRect() const;
+    long VisibleRows(long top) const;
+    long FullyVisibleRows(long top) const;
+    long VisibleCols(long left) const;
+    long FullyVisibleCols(long left) const;
+    long TopRowShowingAtBottom(long row) const;
+    long LeftColShowingAtRight(long col) const;
+    // The cell's rectangle; false for a zero-width (hidden) column or a zero-height row, or a cell that lies
+    // before the first row or column in view.
+    bool CellRect(long col, long row, QRect& rect) const;
+    bool HitTest(const QPoint& p, long& col, long& row) const;
+
+    void SyncScrollBars();
+    void ResetCaches() { m_fonts.clear(); }
+
+    // ---- in-place editing ------------------------------------------------------------------------------------
+    bool Editing() const { return m_editor != nullptr; }
+    void StartEdit(const QString* initial);
+    void CommitEditIfAny();
+    void CancelEdit();
+
+    static QFont FontFor(const CellStyle& s);
+    // Paints the visible part of the grid (the paint event and the benchmarks call it).
+    void PaintContents(QPainter& p);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    int RowPx(long r) const;
+    int ColPx(long c) const;
+    int FrozenHeight() const;
+    int FrozenWidth() const;
+    const QFont& CachedFont(std::uint32_t styleId);
+    void PaintCell(QPainter& p, long col, long row, const QRect& rc);
+    void PaintBorders(QPainter& p, const CellStyle& s, const QRect& rc);
+    bool NearColumnBorder(const QPoint& p, long& col) const;
+    void PressAt(QMouseEvent* e, bool doubleClick);
+    void MoveBy(long dc, long dr, bool extend);
+    void FinishEdit(bool commit);
+
+    GridControl* m_ctl;
+    QScrollBar* m_vbar;
+    QScrollBar* m_hbar;
+    bool m_syncing = false;
+    std::unordered_map<std::uint32_t, QFont> m_fonts;
+
+    enum class Drag { None, Select, Resize } m_drag = Drag::None;
+    long m_anchorCol = 1, m_anchorRow = 1;
+    long m_resizeCol = 0;
+    int m_resizeStartX = 0;
+    double m_resizeStartWidth = 0;
+
+    QPointer<QWidget> m_editor;
+    long m_editCol = 0, m_editRow = 0;
+};
+
+}  // namespace grid

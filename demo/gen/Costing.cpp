@@ -149,3 +149,37 @@ std::string Costing::MemberDescription(const CrewMember& m, bool metric) const
 }
 
 }  // namespace demo
+
+namespace demo {
+
+std::string MetricUnit(const std::string& unit, double* k)
+{
+    struct Map {
+        const char* unit;
+        const char* metric;
+        double k;
+    };
+    static const Map kMap[] = {
+        {"L.F.", "m", 3.28084},     {"V.L.F.", "m", 3.28084},   {"S.F.", "m2", 10.7639},
+        {"S.Y.", "m2", 1.19599},    {"C.S.F.", "m2", 0.107639}, {"M.S.F.", "m2", 0.0107639},
+        {"Sq.", "m2", 0.107639},    {"C.Y.", "m3", 1.30795},    {"B.C.Y.", "m3", 1.30795},
+        {"L.C.Y.", "m3", 1.30795},  {"E.C.Y.", "m3", 1.30795},  {"C.F.", "m3", 35.3147},
+        {"Lb.", "kg", 2.20462},     {"Ton", "tonne", 1.10231},  {"Gal.", "L", 0.264172},
+        {"M.B.F.", "m3", 0.423776}, {"Acre", "Hectare", 2.47105}, {"C.L.F.", "100 m", 3.28084},
+        {"C", "C", 1},              {"Ea.", "Ea.", 1},          {"Pr.", "Pr.", 1},
+        {"Opng.", "Opng.", 1},      {"Riser", "Riser", 1},      {"Seat", "Seat", 1},
+        {"Floor", "Floor", 1},      {"Stop", "Stop", 1},        {"Day", "Day", 1},
+        {"Week", "Week", 1},        {"Month", "Month", 1},      {"Job", "Job", 1},
+        {"Hr.", "Hr.", 1},          {"Flight", "Flight", 1},    {"Set", "Set", 1},
+        {"%", "%", 1},              {"Car", "Car", 1},          {"Bed", "Bed", 1},
+        {"Apt.", "Apt.", 1},        {"Pupil", "Pupil", 1},      {"Total", "Total", 1},
+    };
+    for (const Map& m : kMap)
+        if (unit == m.unit) {
+            *k = m.k;
+            return m.metric;
+        }
+    throw GenError("no metric form for the unit " + unit);
+}
+
+}  // namespace demo

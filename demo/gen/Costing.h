@@ -69,3 +69,12 @@ inline int LaborTable(Wage wage)
 }
 
 }  // namespace demo
+
+namespace demo {
+
+// The metric unit of an imperial unit and how many imperial units make one metric unit
+// (L.F. -> m, 3.2808). Units without a metric form map to themselves with 1. Throws GenError for
+// a unit the generator does not know.
+std::string MetricUnit(const std::string& unit, double* imperialPerMetric);
+
+}  // namespace demo

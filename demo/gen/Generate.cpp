@@ -8,6 +8,9 @@ void BuildAll(Context& ctx)
     BuildIdentification(ctx);
     BuildLocations(ctx);
     BuildCrews(ctx);
+    BuildUnits(ctx);
+    BuildWords(ctx);
+    BuildPdfs(ctx);
 }
 
 }  // namespace demo

@@ -200,3 +200,351 @@ TEST(DemoRelease, LocationsHaveFactorsInSlotOrder)
         }
     }
 }
+
+namespace {
+
+std::string Alnum(const std::string& s, std::size_t max)
+{
+    std::string out;
+    for (char c : s)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            out += c;
+    if (out.size() > max)
+        out.resize(max);
+    return out;
+}
+
+// The program's proper case with the every-word rule.
+std::string ProperCase(const std::string& s)
+{
+    std::string out = s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        out[i] = static_cast<char>(i == 0 || out[i - 1] == ' ' ? std::toupper(c) : std::tolower(c));
+    }
+    return out;
+}
+
+double Num(const std::string& s)
+{
+    std::string digits;
+    for (char c : s)
+        if ((c >= '0' && c <= '9') || c == '.')
+            digits += c;
+    return digits.empty() ? 0.0 : std::atof(digits.c_str());
+}
+
+std::vector<std::string> UnitTitles()
+{
+    ReleaseTable book("BookCode.tsk");
+    std::vector<std::string> titles;
+    for (int r = 0; r < book.Count(); ++r)
+        if (book.Text(r, "BookCode") != "00" && book.Text(r, "HasUnits") == "Y")
+            titles.push_back(book.Text(r, "BookCode"));
+    return titles;
+}
+
+// The unit viewer's selection of a division for a mix of open titles (union or metric).
+std::vector<int> DivisionRecords(ReleaseTable& t, const std::vector<std::string>& titles, bool metric,
+                                 const std::string& division)
+{
+    CTeskTable& raw = t.Raw();
+    bool first = true;
+    for (const std::string& code : titles) {
+        raw.SelectByKey(first ? TeskSelectNew : TeskSelectOr, t.Field("BookCode"), raw.FindString(code.c_str(), 1));
+        first = false;
+    }
+    raw.SelectByKey(TeskSelectAnd, t.Field(metric ? "MetricIndicator" : "ImperialIndicator"), raw.FindString("Y", 1));
+    raw.SelectByKey(TeskSelectOr, t.Field("FormatCode"), raw.FindString("C1", 1));
+    raw.SelectByKey(TeskSelectAnd, t.Field("CsiPart1"), raw.FindString(division.c_str(), 1));
+    std::vector<int> records;
+    for (int r = raw.m_recordSet.FindNext(-1); r >= 0; r = raw.m_recordSet.FindNext(r))
+        records.push_back(r);
+    return records;
+}
+
+const char* const kUnitCostFields[] = {
+    "StdMaterialCost", "StdLaborCost", "StdEquipmentCost", "StdTotalCost", "StdMatCostOp", "StdLaborCostOp",
+    "StdEquipmentCostOp", "StdTotalCostOp", "MetricMaterialCost", "MetricLaborCost", "MetricEquipmentCost",
+    "MetricTotalCost", "MetricMatCostOp", "MetricLaborCostOp", "MetricEquipmentCostOp", "MetricTotalCostOp",
+    "RrmaterialCost", "RrlaborCost", "RrequipmentCost", "RrtotalCost", "RrmatCostOp", "RrlaborCostOp",
+    "RrequipmentCostOp", "RrtotalCostOp", "OpnmaterialCost", "OpnlaborCost", "OpnequipmentCost", "OpntotalCost",
+    "OpnmatCostOp", "OpnlaborCostOp", "OpnequipmentCostOp", "OpntotalCostOp"};
+
+}  // namespace
+
+TEST(DemoRelease, UnitLinesHaveEveryFieldInOrder)
+{
+    ReleaseTable t("Units.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    std::vector<std::string> fields = {"FormatCode", "FormatType", "FormatCharacters", "IndentCode",
+                                       "ImperialIndicator", "MetricIndicator", "PercentFlag", "CircleRefNum",
+                                       "GraphicRefNum", "CsiLineNum", "CsiPart1", "BookCode", "BookDesc",
+                                       "MetricBookDesc", "GeneralDesc", "MetricGeneralDesc", "CrewCode", "Quantity",
+                                       "DailyOutput", "MetricDailyOutput", "StdManhours", "MetricManhours",
+                                       "RrManhours", "OpnManhours", "Unit", "MetricUnit"};
+    for (int i = 2; i <= 8; ++i)
+        fields.push_back("CircleRefNum" + std::to_string(i));
+    fields.insert(fields.end(), std::begin(kUnitCostFields), std::end(kUnitCostFields));
+    EXPECT_EQ(t.MissingFields(fields), "");
+    // The outline build decodes records only up to BookDesc.
+    EXPECT_LT(t.Field("FormatCode"), t.Field("BookDesc"));
+    EXPECT_LT(t.Field("CsiLineNum"), t.Field("BookDesc"));
+    EXPECT_GE(t.Count(), 1800);
+
+    // Record order is display order: line numbers byte-wise ascending, ties by title.
+    std::string last, lastTitle;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string n = t.Text(r, "CsiLineNum");
+        const std::string title = t.Text(r, "BookCode");
+        ASSERT_GE(n.size(), 10u) << r;
+        ASSERT_TRUE(IsDigits(n)) << n;
+        ASSERT_TRUE(last < n || (last == n && lastTitle < title)) << r << " " << n;
+        EXPECT_EQ(t.Text(r, "CsiPart1"), n.substr(0, 2));
+        last = n;
+        lastTitle = title;
+    }
+    // Keys that the viewer selects by really occur.
+    for (const auto& [field, key] : std::vector<std::pair<std::string, std::string>>{
+             {"MetricIndicator", "Y"}, {"ImperialIndicator", "Y"}, {"FormatCode", "C1"}, {"FormatCode", "F1"},
+             {"FormatCode", "F2"}, {"FormatCode", "H3"}, {"FormatCode", "H1"}, {"FormatCode", "H2"},
+             {"FormatCode", "L1"}, {"FormatType", "BOLD"}, {"PercentFlag", "Y"}})
+        EXPECT_FALSE(t.Select(field, key).empty()) << field << " " << key;
+    for (int d = 1; d <= 16; ++d) {
+        char dd[3];
+        std::snprintf(dd, sizeof dd, "%02d", d);
+        EXPECT_FALSE(t.Select("CsiPart1", dd).empty()) << dd;
+    }
+    for (const std::string& code : UnitTitles())
+        EXPECT_GT(t.Select("BookCode", code).size(), 300u) << code;
+}
+
+TEST(DemoRelease, EveryUnitDivisionStartsWithThreeLeadInLines)
+{
+    ReleaseTable t("Units.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    const std::vector<std::string> titles = UnitTitles();
+    std::vector<std::vector<std::string>> mixes;
+    for (const std::string& code : titles)
+        mixes.push_back({code});
+    mixes.push_back(titles);
+    for (const auto& mix : mixes)
+        for (bool metric : {false, true})
+            for (int d = 1; d <= 16; ++d) {
+                char dd[3];
+                std::snprintf(dd, sizeof dd, "%02d", d);
+                const std::vector<int> records = DivisionRecords(t, mix, metric, dd);
+                const bool held = std::any_of(records.begin(), records.end(),
+                                              [&](int r) { return t.Text(r, "FormatCode") != "C1"; });
+                if (!held)
+                    continue;  // a division the mix does not hold
+                ASSERT_GT(records.size(), 4u) << dd;
+                // The first two are never shown and the third sits under the parent-line row.
+                EXPECT_EQ(t.Text(records[0], "FormatType"), "BOLD") << dd << " gives row 1 a parent line";
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(t.Text(records[i], "FormatCode"), "F1") << dd << " " << i;
+                    EXPECT_TRUE(t.Text(records[i], "StdTotalCost").empty()) << dd << " " << i;
+                }
+                EXPECT_EQ(t.Text(records[3], "FormatCode"), "H1") << dd << " starts with its first section";
+            }
+}
+
+TEST(DemoRelease, UnitHeadingsFrameEveryLine)
+{
+    ReleaseTable t("Units.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    std::set<std::string> sections, subsections;
+    int boldInSection = 0, maxBold = 0;
+    std::string section;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string n = t.Text(r, "CsiLineNum");
+        const std::string f = t.Text(r, "FormatCode");
+        if (f == "H1" || f == "H2")
+            sections.insert(n.substr(0, 3));
+        if (f == "H3")
+            subsections.insert(n.substr(0, 6));
+        if (n.substr(3, 3) == "000" && n[2] == '0')
+            continue;  // the division's lead-in lines
+        EXPECT_TRUE(sections.count(n.substr(0, 3))) << n << " has a section heading above it";
+        if (f != "H1" && f != "H2") {
+            EXPECT_TRUE(subsections.count(n.substr(0, 6))) << n << " has a subsection heading above it";
+        }
+        if (n.substr(0, 3) != section) {
+            section = n.substr(0, 3);
+            boldInSection = 0;
+        }
+        if (t.Text(r, "FormatType") == "BOLD")
+            maxBold = std::max(maxBold, ++boldInSection);
+        if (f == "C1") {
+            // Column-header rows are shown whatever titles are open: one row for all of them.
+            EXPECT_EQ(t.Texts(r, "BookCode"), UnitTitles()) << n;
+            EXPECT_EQ(t.Text(r, "CrewCode"), "CREW");
+            EXPECT_FALSE(t.Text(r, "StdTotalCostOp").empty());
+            EXPECT_FALSE(t.Text(r, "MetricTotalCostOp").empty());
+        }
+    }
+    EXPECT_GT(maxBold, 12) << "a section popup long enough to break into columns";
+    EXPECT_GE(sections.size(), 60u);
+    EXPECT_GE(subsections.size(), 150u);
+}
+
+TEST(DemoRelease, UnitCostsAreConsistent)
+{
+    ReleaseTable t("Units.tsk"), crews("CrewSTD.tsk"), labor("LaborSTD.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    int priced = 0, totalsOnly = 0, rental = 0, percent = 0, crewLines = 0, metricOnly = 0, imperialOnly = 0;
+    std::set<std::string> prefixes, indents;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string n = t.Text(r, "CsiLineNum");
+        indents.insert(t.Text(r, "IndentCode"));
+        if (t.Text(r, "FormatCode") == "C1")
+            continue;
+        if (t.Text(r, "ImperialIndicator") == "N")
+            ++metricOnly;
+        if (t.Text(r, "MetricIndicator") == "N")
+            ++imperialOnly;
+        if (t.Text(r, "PercentFlag") == "Y") {
+            ++percent;
+            EXPECT_NE(t.Text(r, "StdTotalCost").find('.'), std::string::npos);
+            continue;
+        }
+        const double total = Num(t.Text(r, "StdTotalCost"));
+        if (total <= 0)
+            continue;
+        prefixes.insert(n.substr(0, 3));
+        const double mat = Num(t.Text(r, "StdMaterialCost")), lab = Num(t.Text(r, "StdLaborCost")),
+                     eq = Num(t.Text(r, "StdEquipmentCost"));
+        if (n.compare(0, 3, "016") == 0) {
+            ++rental;  // hourly, day, week, month: no sum
+            EXPECT_GT(eq, lab) << n;
+            continue;
+        }
+        if (mat == 0 && lab == 0 && eq == 0) {
+            ++totalsOnly;
+            EXPECT_GT(Num(t.Text(r, "StdTotalCostOp")), total) << n;
+            continue;
+        }
+        ++priced;
+        EXPECT_NEAR(mat + lab + eq, total, 0.011) << n << " bare parts add up";
+        const double op = Num(t.Text(r, "StdTotalCostOp"));
+        EXPECT_GT(op, total) << n << " O&P above bare";
+        EXPECT_NEAR(Num(t.Text(r, "StdMatCostOp")) + Num(t.Text(r, "StdLaborCostOp")) +
+                        Num(t.Text(r, "StdEquipmentCostOp")),
+                    op, std::max(0.06, op * 0.006))
+            << n;
+        for (const char* wage : {"Metric", "Rr", "Opn"}) {
+            const std::string total = std::string(wage) + (wage[0] == 'M' ? "TotalCost" : "totalCost");
+            EXPECT_GT(Num(t.Text(r, total)), 0.0) << n << " " << total;
+        }
+        EXPECT_LT(Num(t.Text(r, "OpntotalCost")), total + 0.01) << n << " open shop is cheaper";
+        const std::string crew = t.Text(r, "CrewCode");
+        if (!crew.empty()) {
+            ++crewLines;
+            EXPECT_TRUE(!crews.Select("CrewKey", crew).empty() || !labor.Select("TradeKey", crew).empty()) << crew;
+            const double out = Num(t.Text(r, "DailyOutput")), mh = Num(t.Text(r, "StdManhours"));
+            EXPECT_GT(out, 0.0) << n;
+            EXPECT_GT(mh, 0.0) << n;
+            EXPECT_GT(Num(t.Text(r, "RrManhours")), mh) << n << " remodelling is slower";
+        }
+        // Metric lines are the imperial ones per metric unit.
+        const std::string unit = t.Text(r, "Unit"), metricUnit = t.Text(r, "MetricUnit");
+        const double mt = Num(t.Text(r, "MetricTotalCost"));
+        if (unit == "L.F." && metricUnit == "m" && total > 5) {
+            EXPECT_NEAR(mt / total, 3.2808, 0.15) << n;
+        }
+        if (unit == "S.F." && metricUnit == "m2" && total > 5) {
+            EXPECT_NEAR(mt / total, 10.764, 0.5) << n;
+        }
+        if (unit == "Ea.") {
+            EXPECT_EQ(metricUnit, "Ea.");
+            EXPECT_NEAR(mt, total, 0.011) << n;
+        }
+    }
+    EXPECT_GT(priced, 1200);
+    EXPECT_GE(totalsOnly, 5);
+    EXPECT_GE(rental, 10);
+    EXPECT_GE(percent, 10);
+    EXPECT_GT(crewLines, 1000);
+    EXPECT_GE(metricOnly, 1);
+    EXPECT_GE(imperialOnly, 1);
+    for (const char* p : {"022", "027", "101", "113", "123", "131", "142", "151", "155"})
+        EXPECT_TRUE(prefixes.count(p)) << "a priced line in section " << p;
+    EXPECT_TRUE(indents.count("2"));
+}
+
+TEST(DemoRelease, UnitReferencesNamePdfsAndTheOutline)
+{
+    ReleaseTable t("Units.tsk"), refs("RefUnit.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    ASSERT_TRUE(refs.IsOpen());
+    EXPECT_EQ(refs.MissingFields({"Level", "RefNum", "Description"}), "");
+    std::set<std::string> keys;
+    for (int r = 0; r < refs.Count(); ++r) {
+        const std::string key = refs.Text(r, "RefNum");
+        EXPECT_TRUE(keys.insert(key).second) << key;
+        EXPECT_LE(key.size(), 8u);
+        EXPECT_TRUE(refs.Text(r, "Level") == "1" || refs.Text(r, "Level") == "2");
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Unit/RefPDF/" + key + ".pdf")) << key;
+    }
+    EXPECT_EQ(refs.Text(0, "Level"), "1");
+    int several = 0, eight = 0;
+    for (int r = 0; r < t.Count(); ++r) {
+        for (int i = 1; i <= 8; ++i) {
+            const std::string ref = t.Text(r, i == 1 ? "CircleRefNum" : "CircleRefNum" + std::to_string(i));
+            if (!ref.empty()) {
+                EXPECT_TRUE(keys.count(Alnum(ref, 8))) << ref;
+            }
+            if (i == 8 && !ref.empty())
+                ++eight;
+        }
+        if (!t.Text(r, "CircleRefNum2").empty())
+            ++several;
+        const std::string gfx = t.Text(r, "GraphicRefNum");
+        if (!gfx.empty()) {
+            EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Unit/GraphPDF/" + Alnum(gfx, 8) + ".pdf")) << gfx;
+        }
+    }
+    EXPECT_GT(several, 0);
+    EXPECT_GT(eight, 0) << "a line with eight references";
+    for (int d = 1; d <= 17; ++d)
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Unit/MISC/tips" + std::to_string(d) + ".pdf")) << d;
+}
+
+TEST(DemoRelease, UnitIndexAndCrossReferenceNameRealLines)
+{
+    ReleaseTable t("Units.tsk"), idx("UnitIndx.tsk"), mf("MF95XRef.tsk");
+    ASSERT_TRUE(idx.IsOpen());
+    ASSERT_TRUE(mf.IsOpen());
+    EXPECT_EQ(idx.MissingFields({"Description", "CsiLineNum", "BookCode"}), "");
+    EXPECT_EQ(mf.MissingFields({"CsiLineNum", "FormatCode", "BookDesc", "MFLineNum"}), "");
+    std::string last;
+    std::set<std::string> titles;
+    for (int r = 0; r < idx.Count(); ++r) {
+        const std::string d = idx.Text(r, "Description");
+        EXPECT_LE(last, d) << "sorted by description";
+        EXPECT_EQ(d, ProperCase(d)) << "the search proper-cases the typed text";
+        last = d;
+        const std::string title = idx.Text(r, "BookCode");
+        titles.insert(title);
+        bool found = false;
+        for (int u : t.Select("CsiLineNum", idx.Text(r, "CsiLineNum")))
+            found = found || t.Text(u, "BookCode") == title;
+        EXPECT_TRUE(found) << d;
+    }
+    EXPECT_EQ(titles.size(), UnitTitles().size());
+    EXPECT_GT(idx.Count(), 300);
+    std::set<std::string> numbers;
+    for (int r = 0; r < mf.Count(); ++r) {
+        const std::string m = mf.Text(r, "MFLineNum"), line = mf.Text(r, "CsiLineNum");
+        EXPECT_EQ(m.size(), 8u);
+        EXPECT_TRUE(IsDigits(m));
+        EXPECT_TRUE(numbers.insert(m).second) << m;
+        // A subsection (what the product directory looks up) or a line (what the title command finds).
+        if (line.size() == 6) {
+            EXPECT_EQ(mf.Text(r, "FormatCode"), "H3");
+            EXPECT_FALSE(t.Select("CsiLineNum", line + "0000").empty()) << line;
+        } else {
+            EXPECT_FALSE(t.Select("CsiLineNum", line).empty()) << line;
+        }
+    }
+}

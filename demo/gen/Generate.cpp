@@ -9,6 +9,7 @@ void BuildAll(Context& ctx)
     BuildLocations(ctx);
     BuildCrews(ctx);
     BuildUnits(ctx);
+    BuildDiv17(ctx);
     BuildWords(ctx);
     BuildPdfs(ctx);
 }

@@ -548,3 +548,93 @@ TEST(DemoRelease, UnitIndexAndCrossReferenceNameRealLines)
         }
     }
 }
+
+TEST(DemoRelease, Division17LinesFollowTheViewersRules)
+{
+    ReleaseTable t("Div17.tsk"), idx("D17Index.tsk"), book("BookCode.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    ASSERT_TRUE(idx.IsOpen());
+    EXPECT_EQ(t.MissingFields({"FormatCode", "FormatType", "FormatCharacters", "IndentCode", "ImperialIndicator",
+                               "MetricIndicator", "PercentFlag", "GraphicRefNum", "CircleRefNum", "CsiLineNum",
+                               "CsiPart1", "BookCode", "BookDesc", "MetricBookDesc", "Unit", "MetricUnit", "UnitQtr",
+                               "MetricUnitQtr", "UnitMed", "MetricUnitMed", "Unit3Qtr", "MetricUnit3Qtr",
+                               "GeneralDesc"}),
+              "");
+    for (const char* f : {"FormatCode", "CsiLineNum"}) {
+        EXPECT_LT(t.Field(f), t.Field("BookDesc"));
+        EXPECT_LT(t.Field(f), t.Field("MetricBookDesc"));
+    }
+    EXPECT_GE(t.Count(), 100);
+    std::vector<std::string> titles;
+    for (int r = 0; r < book.Count(); ++r)
+        if (book.Text(r, "BookCode") != "00" && book.Text(r, "HasDiv17") == "Y")
+            titles.push_back(book.Text(r, "BookCode"));
+    ASSERT_FALSE(titles.empty());
+    for (const std::string& code : titles) {
+        const std::vector<int> records = t.Select("BookCode", code);
+        ASSERT_GT(records.size(), 3u);
+        EXPECT_EQ(t.Text(records[0], "FormatType"), "BOLD");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.Text(records[i], "FormatCode"), "F1") << "lead-in line " << i;
+        EXPECT_EQ(t.Text(records[3], "FormatCode"), "H1");
+    }
+    std::string last;
+    std::vector<std::string> bold;  // descriptions of the bold lines of section 171, in order
+    int percent = 0, afterLastBold = 0;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string n = t.Text(r, "CsiLineNum");
+        EXPECT_EQ(n.size(), 10u);
+        EXPECT_EQ(n.compare(0, 2, "17"), 0);
+        EXPECT_EQ(t.Text(r, "CsiPart1"), "17");
+        EXPECT_LT(last, n);
+        last = n;
+        EXPECT_EQ(t.Texts(r, "BookCode"), titles);
+        if (t.Text(r, "FormatType") == "BOLD") {
+            afterLastBold = 0;
+            if (n.compare(0, 3, "171") == 0)
+                bold.push_back(t.Text(r, "BookDesc"));
+        } else {
+            ++afterLastBold;
+        }
+        if (t.Text(r, "PercentFlag") == "Y") {
+            ++percent;
+            EXPECT_EQ(t.Text(r, "Unit"), "%");
+            EXPECT_NE(t.Text(r, "UnitMed").find('.'), std::string::npos);
+        } else if (!t.Text(r, "UnitMed").empty()) {
+            EXPECT_LT(Num(t.Text(r, "UnitQtr")), Num(t.Text(r, "UnitMed")));
+            EXPECT_LT(Num(t.Text(r, "UnitMed")), Num(t.Text(r, "Unit3Qtr")));
+            if (t.Text(r, "Unit") == "S.F.") {
+                EXPECT_NEAR(Num(t.Text(r, "MetricUnitMed")) / Num(t.Text(r, "UnitMed")), 10.764, 0.2);
+            }
+        }
+        for (const char* f : {"GraphicRefNum", "CircleRefNum"}) {
+            const std::string ref = t.Text(r, f);
+            if (!ref.empty()) {
+                EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Div17/RefPDF/" + Alnum(ref, 8) + ".pdf")) << ref;
+            }
+        }
+    }
+    EXPECT_GE(bold.size(), 17u) << "a popup long enough to break after 16 entries";
+    int run = 1, longest = 1;
+    bool repeatedWithPoint = false;
+    for (std::size_t i = 1; i < bold.size(); ++i) {
+        run = bold[i] == bold[i - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+        repeatedWithPoint = repeatedWithPoint || (run > 1 && bold[i].back() == '.');
+    }
+    EXPECT_GE(longest, 3) << "three parent lines with one description";
+    EXPECT_TRUE(repeatedWithPoint) << "a repeated description that ends in a point";
+    EXPECT_GT(percent, 10);
+    EXPECT_GT(afterLastBold, 0) << "lines after the last parent line";
+
+    std::string lastDesc;
+    for (int r = 0; r < idx.Count(); ++r) {
+        const std::string d = idx.Text(r, "Description");
+        EXPECT_LE(lastDesc, d);
+        EXPECT_EQ(d, ProperCase(d));
+        lastDesc = d;
+        EXPECT_FALSE(t.Select("CsiLineNum", idx.Text(r, "CsiLineNum")).empty()) << d;
+        EXPECT_EQ(idx.Texts(r, "BookCode"), titles);
+    }
+    EXPECT_GT(idx.Count(), 20);
+}

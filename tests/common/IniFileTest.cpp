@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,7 +307,9 @@ TEST(IniFiles, FailedWritesAreReported)
     }
     ::chmod(roDir.c_str(), 0755);
     // No temporary files are left behind.
-    EXPECT_EQ(ReadFile(ro), "[S]\nk=old\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ro.ini"});
 }
 
 TEST(IniFiles, WriteKeepsTheFileMode)

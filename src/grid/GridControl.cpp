@@ -39,13 +39,14 @@ GridControl::GridControl(QWidget* parent)
 
 GridControl::~GridControl()
 {
-    if (m_widget) {
-        m_widget->Detach();
-        delete m_widget.data();
+    if (GridWidget* w = Widget()) {
+        w->Detach();
+        delete w;
     }
 }
 
 QWidget* GridControl::GetHWnd() const { return m_widget.data(); }
+GridWidget* GridControl::Widget() const { return static_cast<GridWidget*>(m_widget.data()); }
 
 // ---- address helpers ------------------------------------------------------------------------------------------
 
@@ -95,37 +96,37 @@ void GridControl::Changed()
 
 void GridControl::Repaint()
 {
-    if (m_redraw && m_widget) m_widget->update();
+    if (m_redraw && m_widget) Widget()->update();
 }
 
 // ---- geometry ---------------------------------------------------------------------------------------------------
 
-long GridControl::ViewportWidth() const { return m_widget ? m_widget->ViewportRect().width() : 0; }
-long GridControl::ViewportHeight() const { return m_widget ? m_widget->ViewportRect().height() : 0; }
+long GridControl::ViewportWidth() const { return m_widget ? Widget()->ViewportRect().width() : 0; }
+long GridControl::ViewportHeight() const { return m_widget ? Widget()->ViewportRect().height() : 0; }
 
 long GridControl::GetVisibleRowCount() const
 {
     if (!m_widget) return 0;
-    return m_widget->VisibleRows(m_topRow);
+    return Widget()->VisibleRows(m_topRow);
 }
 
 long GridControl::GetVisibleColCount() const
 {
     if (!m_widget) return 0;
-    return m_widget->VisibleCols(m_leftCol);
+    return Widget()->VisibleCols(m_leftCol);
 }
 
 bool GridControl::CellPixelRect(long col, long row, QRect& rect) const
 {
     if (!m_widget) return false;
-    return m_widget->CellRect(col, row, rect);
+    return Widget()->CellRect(col, row, rect);
 }
 
 bool GridControl::IsCellVisible(long col, long row, bool partial) const
 {
     QRect rc;
     if (!CellPixelRect(col, row, rc) || rc.width() <= 0 || rc.height() <= 0) return false;
-    QRect view = m_widget->ViewportRect();
+    QRect view = Widget()->ViewportRect();
     if (partial) return rc.intersects(view);
     return view.contains(rc);
 }
@@ -133,7 +134,7 @@ bool GridControl::IsCellVisible(long col, long row, bool partial) const
 bool GridControl::GetCellRect(long col, long row, long* x, long* y, long* w, long* h) const
 {
     QRect rc;
-    if (!CellPixelRect(col, row, rc) || !rc.intersects(m_widget->ViewportRect())) return false;
+    if (!CellPixelRect(col, row, rc) || !rc.intersects(Widget()->ViewportRect())) return false;
     if (x) *x = rc.x() * kTwipsPerPixel;
     if (y) *y = rc.y() * kTwipsPerPixel;
     if (w) *w = rc.width() * kTwipsPerPixel;
@@ -174,7 +175,7 @@ void GridControl::ClampView()
     clampSel(m_selRow2, rows);
     clampSel(m_selCol, cols);
     clampSel(m_selCol2, cols);
-    if (m_widget) m_widget->SyncScrollBars();
+    if (m_widget) Widget()->SyncScrollBars();
 }
 
 // ---- content --------------------------------------------------------------------------------------------------------
@@ -367,7 +368,7 @@ void GridControl::SetColWidth(long col, double width)
     } else {
         m_sheet.SetColWidth(col, width);
     }
-    if (m_widget) m_widget->SyncScrollBars();
+    if (m_widget) Widget()->SyncScrollBars();
     Changed();
 }
 
@@ -391,7 +392,7 @@ void GridControl::SetColHidden(bool hidden)
     Range r = Addressed();
     long c1 = r.allCols ? 1 : std::min(r.c1, r.c2), c2 = r.allCols ? m_sheet.MaxCols() : std::max(r.c1, r.c2);
     for (long c = std::max(c1, 0L); c <= c2; ++c) m_sheet.SetColHidden(c, hidden);
-    if (m_widget) m_widget->SyncScrollBars();
+    if (m_widget) Widget()->SyncScrollBars();
     Changed();
 }
 
@@ -400,7 +401,7 @@ void GridControl::SetRedraw(bool on)
     bool was = m_redraw;
     m_redraw = on;
     if (on && !was) {
-        if (m_widget) m_widget->SyncScrollBars();
+        if (m_widget) Widget()->SyncScrollBars();
         Repaint();
         if (m_requestPending && !m_inRequest) ScheduleDataRequests();
     }
@@ -551,8 +552,8 @@ void GridControl::SetTopRow(long row, short direction)
     long old = m_topRow;
     m_topRow = row;
     if (m_widget) {
-        m_widget->CommitEditIfAny();
-        m_widget->SyncScrollBars();
+        Widget()->CommitEditIfAny();
+        Widget()->SyncScrollBars();
     }
     if (m_events.TopLeftChange) m_events.TopLeftChange(m_leftCol, old, m_leftCol, m_topRow);
     ProcessDataRequests(direction ? direction : (row > old ? 1 : 2));
@@ -568,8 +569,8 @@ void GridControl::SetLeftCol(long col)
     long old = m_leftCol;
     m_leftCol = col;
     if (m_widget) {
-        m_widget->CommitEditIfAny();
-        m_widget->SyncScrollBars();
+        Widget()->CommitEditIfAny();
+        Widget()->SyncScrollBars();
     }
     if (m_events.TopLeftChange) m_events.TopLeftChange(old, m_topRow, m_leftCol, m_topRow);
     Repaint();
@@ -579,26 +580,26 @@ void GridControl::ScrollIntoView(long col, long row, long position)
 {
     long rows = m_sheet.RowCount();
     if (row > m_sheet.FrozenRows() && row <= rows && m_widget) {
-        long visible = m_widget->FullyVisibleRows(m_topRow);
+        long visible = Widget()->FullyVisibleRows(m_topRow);
         long top = m_topRow;
         if (position == 3) {
             top = row;
         } else if (position == 6) {
-            top = m_widget->TopRowShowingAtBottom(row);
+            top = Widget()->TopRowShowingAtBottom(row);
         } else if (position == 4) {
             top = std::max(m_sheet.FrozenRows() + 1, row - std::max(0L, visible) / 2);
         } else if (row < m_topRow) {
             top = row;
         } else if (row >= m_topRow + std::max(1L, visible)) {
-            top = m_widget->TopRowShowingAtBottom(row);
+            top = Widget()->TopRowShowingAtBottom(row);
         }
         SetTopRow(top);
     }
     long cols = m_sheet.MaxCols();
     if (col > m_sheet.FrozenCols() && col <= cols && m_widget) {
-        long visible = m_widget->FullyVisibleCols(m_leftCol);
+        long visible = Widget()->FullyVisibleCols(m_leftCol);
         if (col < m_leftCol) SetLeftCol(col);
-        else if (col >= m_leftCol + std::max(1L, visible)) SetLeftCol(m_widget->LeftColShowingAtRight(col));
+        else if (col >= m_leftCol + std::max(1L, visible)) SetLeftCol(Widget()->LeftColShowingAtRight(col));
     }
 }
 
@@ -610,7 +611,7 @@ bool GridControl::MoveActive(long col, long row)
         SetSelection(col, row, col, row);
         return true;
     }
-    if (m_widget) m_widget->CommitEditIfAny();
+    if (m_widget) Widget()->CommitEditIfAny();
     int cancel = 0;
     if (m_events.LeaveCell) m_events.LeaveCell(m_activeCol, m_activeRow, col, row, &cancel);
     if (cancel) return false;
@@ -676,7 +677,7 @@ void GridControl::SetAction(short action)
         rows(r1, r2);
         if (r1 < 1) r1 = 1;
         if (r2 >= r1) {
-            if (m_widget) m_widget->CancelEdit();
+            if (m_widget) Widget()->CancelEdit();
             m_sheet.DeleteRows(r1, r2 - r1 + 1);
             ClampView();
             SetSelection(m_activeCol, m_activeRow, m_activeCol, m_activeRow);
@@ -688,7 +689,7 @@ void GridControl::SetAction(short action)
         rows(r1, r2);
         if (r1 < 1) r1 = 1;
         if (r2 >= r1) {
-            if (m_widget) m_widget->CancelEdit();
+            if (m_widget) Widget()->CancelEdit();
             m_sheet.InsertRows(r1, r2 - r1 + 1);
             ClampView();
         }
@@ -713,7 +714,7 @@ void GridControl::SetAction(short action)
         long r1, r2;
         rows(r1, r2);
         long c1 = a.allCols ? 1 : std::min(a.c1, a.c2), c2 = a.allCols ? m_sheet.MaxCols() : std::max(a.c1, a.c2);
-        if (m_widget) m_widget->CommitEditIfAny();
+        if (m_widget) Widget()->CommitEditIfAny();
         m_sheet.SortRows(c1, c2, r1, r2, m_sortKeys);
         break;
     }
@@ -747,7 +748,7 @@ bool GridControl::LoadFromFile(const std::string& path)
 
 bool GridControl::LoadFromBytes(const std::string& bytes)
 {
-    if (m_widget) m_widget->CancelEdit();
+    if (m_widget) Widget()->CancelEdit();
     if (!m_sheet.Deserialize(bytes)) return false;
     if (m_virtual) {
         m_maxRows = m_sheet.RowCount();
@@ -763,13 +764,13 @@ bool GridControl::LoadFromBytes(const std::string& bytes)
 
 bool GridControl::SaveToFile(const std::string& path, bool /*flag*/)
 {
-    if (m_widget) m_widget->CommitEditIfAny();
+    if (m_widget) Widget()->CommitEditIfAny();
     return WriteAtomically(path, m_sheet.Serialize());
 }
 
 bool GridControl::SaveTextFile(const std::string& path)
 {
-    if (m_widget) m_widget->CommitEditIfAny();
+    if (m_widget) Widget()->CommitEditIfAny();
     return WriteAtomically(path, m_sheet.TextExport());
 }
 

@@ -120,7 +120,7 @@ public:
     Sheet& GetSheet() { return m_sheet; }
     const Sheet& GetSheet() const { return m_sheet; }
     // The widget (null once Qt destroyed it with its parent).
-    GridWidget* Widget() const { return m_widget.data(); }
+    GridWidget* Widget() const;
     QWidget* GetHWnd() const;
     GridEvents& Events() { return m_events; }
     void SetHeaderPainter(HeaderPainter painter) { m_headerPainter = std::move(painter); }
@@ -302,7 +302,7 @@ private:
     bool PrintWithSettings();
 
     Sheet m_sheet;
-    QPointer<GridWidget> m_widget;
+    QPointer<QWidget> m_widget;   // the GridWidget
     GridEvents m_events;
     HeaderPainter m_headerPainter;
     QPainter* m_activePainter = nullptr;

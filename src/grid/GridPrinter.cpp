@@ -77,7 +77,7 @@ bool GridControl::PrintWithSettings()
 
 bool GridControl::PrintTo(QPrinter& printer)
 {
-    if (m_widget) m_widget->CommitEditIfAny();
+    if (m_widget) Widget()->CommitEditIfAny();
     const Sheet& s = m_sheet;
     printer.setDocName(QString::fromStdString(m_print.jobName));
     if (m_print.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);

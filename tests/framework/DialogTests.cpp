@@ -1,0 +1,241 @@
+// Modal and modeless dialogs: ending in OnInitDialog, Escape and Enter, the modeless life cycle, timers.
+#include "TestSupport.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the times a window named `name` is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(const char* name) : m_name(name) { qApp->installEventFilter(this); }
+    ~ShowCounter() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String(m_name)) ++shows;
+        return false;
+    }
+
+private:
+    const char* m_name;
+};
+
+class ModalDlg : public CDialog {
+public:
+    ModalDlg() : CDialog(100) {}
+    int endInInit = 0;          // EndDialog(endInInit) inside OnInitDialog when nonzero
+    bool okKeepsOpen = false;
+    std::function<void(ModalDlg&)> whileOpen;   // runs from the modal loop
+    std::vector<std::string> events;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        events.push_back("init");
+        if (endInInit) {
+            EndDialog(endInInit);
+            return FALSE;
+        }
+        if (whileOpen) QTimer::singleShot(0, GetSafeHwnd(), [this] { whileOpen(*this); });
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        events.push_back("OnOK");
+        if (!okKeepsOpen) CDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        events.push_back("OnCancel");
+        CDialog::OnCancel();
+    }
+
+protected:
+    void OnApply() { events.push_back("apply"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ModalDlg, CDialog)
+    ON_BN_CLICKED(1003, &ModalDlg::OnApply),
+END_MESSAGE_MAP()
+
+class DialogTest : public FrameworkTest {};
+
+TEST_F(DialogTest, EndingInOnInitDialogReturnsAtOnceWithoutShowing)
+{
+    for (int result : {IDOK, IDCANCEL, 7}) {
+        ShowCounter shows("TestDialog");
+        ModalDlg dlg;
+        dlg.endInInit = result;
+        EXPECT_EQ(dlg.DoModal(), result);
+        EXPECT_EQ(shows.shows, 0);
+        EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(dlg.events, std::vector<std::string>{"init"});
+    }
+}
+
+TEST_F(DialogTest, KeysAndButtonsEndTheModalLoop)
+{
+    auto key = [](int k) {
+        return [k](ModalDlg& d) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : d.GetSafeHwnd();
+            QTest::keyClick(focus, static_cast<Qt::Key>(k));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ModalDlg&)> action;
+        INT_PTR result;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"Escape", key(Qt::Key_Escape), IDCANCEL, {"init", "OnCancel"}},
+        {"Enter in an edit", key(Qt::Key_Return), IDOK, {"init", "OnOK"}},
+        {"Escape with Cancel hidden",
+         [key](ModalDlg& d) {
+             d.GetDlgItem(IDCANCEL)->ShowWindow(SW_HIDE);
+             key(Qt::Key_Escape)(d);
+         },
+         IDCANCEL, {"init", "OnCancel"}},
+        {"Enter on a focused push button clicks it",
+         [key](ModalDlg& d) {
+             d.GetDlgItem(1003)->SetFocus();
+             key(Qt::Key_Return)(d);
+             d.EndDialog(5);
+         },
+         5, {"init", "apply"}},
+        {"Enter with OK disabled beeps",
+         [key](ModalDlg& d) {
+             d.GetDlgItem(IDOK)->EnableWindow(FALSE);
+             key(Qt::Key_Return)(d);
+             d.EndDialog(6);
+         },
+         6, {"init"}},
+        {"OK button click", [](ModalDlg& d) { QTest::mouseClick(d.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton); },
+         IDOK, {"init", "OnOK"}},
+        {"close box", [](ModalDlg& d) { d.GetSafeHwnd()->close(); }, IDCANCEL, {"init", "OnCancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalDlg dlg;
+        dlg.whileOpen = [&](ModalDlg& d) {
+            EXPECT_TRUE(d.IsWindowVisible());
+            ShowActive(d);
+            c.action(d);
+        };
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.events, c.events);
+    }
+    EXPECT_EQ(platform.beeps.size(), 1u);
+}
+
+TEST_F(DialogTest, AnOkHandlerThatDoesNotEndKeepsTheDialog)
+{
+    ModalDlg dlg;
+    dlg.okKeepsOpen = true;
+    dlg.whileOpen = [](ModalDlg& d) {
+        QTest::mouseClick(d.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton);
+        EXPECT_TRUE(d.IsWindowVisible());
+        d.EndDialog(IDCANCEL);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A modeless tool window as the viewers keep them: deletes itself, clears its owner's pointer.
+class ToolDlg : public CDialog {
+public:
+    explicit ToolDlg(ToolDlg** slot, std::vector<std::string>* log) : m_slot(slot), m_log(log) {}
+    ~ToolDlg() override
+    {
+        if (m_slot) *m_slot = nullptr;
+        m_log->push_back("deleted");
+    }
+    BOOL CreateModeless(CWnd* parent)
+    {
+        if (!Create(300, parent)) return FALSE;
+        ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    bool failInit = false;
+    int timers = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (failInit) {
+            DestroyWindow();
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void OnCancel() override { DestroyWindow(); }
+    void OnDestroy() override { m_log->push_back(GetDlgItem(1041) ? "OnDestroy with controls" : "OnDestroy"); }
+    void PostNcDestroy() override { delete this; }
+    void OnTimer(UINT_PTR id) override
+    {
+        if (id == 1008) ++timers;
+    }
+
+    ToolDlg** m_slot;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(DialogTest, ModelessWindowsDeleteThemselvesAndClearTheirOwnersPointer)
+{
+    CDialog host(100);
+    ASSERT_TRUE(host.Create(100));
+    std::vector<std::string> log;
+
+    // Escape destroys it
+    ToolDlg* tool = nullptr;
+    tool = new ToolDlg(&tool, &log);
+    ASSERT_TRUE(tool->CreateModeless(&host));
+    ShowActive(*tool);
+    EXPECT_TRUE(tool->IsWindowVisible());
+    tool->GetDlgItem(1041)->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(tool, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy with controls", "deleted"}));
+
+    // it dies with its parent window
+    log.clear();
+    tool = new ToolDlg(&tool, &log);
+    ASSERT_TRUE(tool->CreateModeless(&host));
+    host.DestroyWindow();
+    EXPECT_EQ(tool, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy with controls", "deleted"}));
+
+    // a window that destroys itself while it starts: Create fails, the pointer is clear
+    log.clear();
+    tool = new ToolDlg(&tool, &log);
+    tool->failInit = true;
+    EXPECT_FALSE(tool->Create(300, nullptr));
+    EXPECT_EQ(tool, nullptr);
+    Pump();
+}
+
+TEST_F(DialogTest, TimersRunFromTheEventLoopUntilKilled)
+{
+    std::vector<std::string> log;
+    ToolDlg* tool = nullptr;
+    tool = new ToolDlg(&tool, &log);
+    EXPECT_EQ(tool->SetTimer(1008, 10), 0u) << "a timer needs a window";
+    ASSERT_TRUE(tool->CreateModeless(nullptr));
+    EXPECT_EQ(tool->SetTimer(1008, 10), 1008u);
+    EXPECT_EQ(tool->timers, 0) << "never inside the caller";
+    ASSERT_TRUE(RunLoopUntil([&] { return tool->timers >= 2; }));
+    EXPECT_TRUE(tool->KillTimer(1008));
+    const int seen = tool->timers;
+    RunLoopUntil([] { return false; }, 50);
+    EXPECT_EQ(tool->timers, seen);
+    EXPECT_FALSE(tool->KillTimer(1008));
+    tool->DestroyWindow();
+    EXPECT_EQ(tool, nullptr);
+}
+
+}  // namespace

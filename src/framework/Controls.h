@@ -20,6 +20,7 @@
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
+    using CWnd::Create;
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetCheck() const;                 // BM_GETCHECK
     void SetCheck(int nCheck);            // BM_SETCHECK
@@ -47,6 +48,7 @@ public:
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
+    using CWnd::Create;
     BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HICON SetIcon(HICON hIcon);
@@ -63,6 +65,7 @@ constexpr UINT EM_SETREADONLY = 0x00CF;
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // Positions count bytes of the text; SetSel(0, -1) selects all, nStart -1 removes the selection.
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
@@ -83,6 +86,7 @@ public:
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetCount() const;
     int AddString(LPCTSTR lpszItem);      // sorted lists (LBS_SORT) insert case-insensitively; the index
@@ -119,6 +123,7 @@ public:
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetCount() const;
     int AddString(LPCTSTR lpszString);
@@ -142,6 +147,7 @@ public:
 class CSpinButtonCtrl : public CWnd {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     void SetRange(int nLower, int nUpper);
     void SetRange32(int nLower, int nUpper) { SetRange(nLower, nUpper); }

@@ -36,6 +36,7 @@ public:
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
+    using CWnd::Create;
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;

@@ -115,6 +115,7 @@ protected:
 class CDialogBar : public CControlBar {
     DECLARE_DYNAMIC(CDialogBar)
 public:
+    using CWnd::Create;
     // Made as a child of the frame, shown, its size the template's; nID is the bar's own id.
     virtual BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -128,6 +129,7 @@ protected:
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
+    using CWnd::Create;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | CBRS_TOP, CRect = CRect(),
                   UINT nID = AFX_IDW_TOOLBAR) { return Create(pParentWnd, dwStyle, nID); }
@@ -138,6 +140,7 @@ public:
 class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 public:
+    using CWnd::Create;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount) { return TRUE; }
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}

@@ -657,4 +657,4 @@ using LPCRESTYPE = const char*;
 #define RT_ACCELERATOR "ACCELERATOR"
 #define RT_WAVE "WAVE"
 #define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<UINT_PTR>(id)))
-constexpr bool IS_INTRESOURCE(const char* p) { return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const char* p) { return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0; }

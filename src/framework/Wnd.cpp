@@ -182,6 +182,8 @@ bool WndHook::Dispatch(QObject* target, QEvent* event)
 {
     QWidget* w = m_widget;
     if (!w || IsDead(w)) return false;
+    // the window object (and this hook with it) may go while a message is handled
+    const std::weak_ptr<int> alive = m_pAlive;
     const bool isClient = target == ClientWidget();
     CWnd* pWnd = m_pWnd;
 
@@ -236,10 +238,11 @@ bool WndHook::Dispatch(QObject* target, QEvent* event)
             pWnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
         }
         m_current.push_back({target, event});
+        QPaintEvent* outer = FwDC::s_pPaintEvent;
         FwDC::s_pPaintEvent = pe;
         pWnd->SendMessage(WM_PAINT, 0, 0);
-        FwDC::s_pPaintEvent = nullptr;
-        if (!m_current.empty()) m_current.pop_back();
+        FwDC::s_pPaintEvent = outer;
+        if (!alive.expired() && !m_current.empty()) m_current.pop_back();
         return true;
     }
     case QEvent::KeyPress: {
@@ -252,17 +255,17 @@ bool WndHook::Dispatch(QObject* target, QEvent* event)
         m_current.push_back({target, event, true});
         const size_t depth = m_current.size();
         pWnd->SendMessage(ke->modifiers() & Qt::AltModifier ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, flags);
-        if (!guard || m_current.size() != depth) return true;
+        if (alive.expired() || !guard || m_current.size() != depth) return true;
         m_current.back().keyPhase = false;
         if (m_current.back().keyDefaulted) {
             const QString text = ke->text();
             const UINT ch = text.isEmpty() ? 0 : text.at(0).unicode();
             if (ch != 0 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 pWnd->SendMessage(WM_CHAR, ch, flags);
-            else if (guard && m_current.size() == depth)
+            else
                 ProcessNatively(m_current.back());
         }
-        if (guard && m_current.size() == depth) m_current.pop_back();
+        if (!alive.expired() && guard && m_current.size() == depth) m_current.pop_back();
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -288,7 +291,7 @@ bool WndHook::Dispatch(QObject* target, QEvent* event)
         const size_t depth = m_current.size();
         pWnd->SendMessage(msg, MouseFlags(me->buttons(), me->modifiers()),
                           MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
-        if (guard && m_current.size() == depth) m_current.pop_back();
+        if (!alive.expired() && guard && m_current.size() == depth) m_current.pop_back();
         return true;
     }
     default:
@@ -1088,10 +1091,15 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     MSG m;
     m.hwnd = m_hWnd, m.message = message, m.wParam = wParam, m.lParam = lParam;
     m_currentMsg.push_back(m);
+    // the object may delete itself while it handles the message
     struct Pop {
         std::vector<MSG>& v;
-        ~Pop() { v.pop_back(); }
-    } pop{m_currentMsg};
+        std::weak_ptr<int> alive;
+        ~Pop()
+        {
+            if (!alive.expired()) v.pop_back();
+        }
+    } pop{m_currentMsg, m_pAlive};
 
     auto point = [lParam] { return CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); };
     switch (message) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CWnd;
@@ -54,6 +55,7 @@ private:
     void ProcessNatively(Current& c);
 
     CWnd* m_pWnd;
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_viewport;
     std::vector<Current> m_current;

@@ -4,6 +4,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
+#include "framework/FileDialog.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/Menu.h"

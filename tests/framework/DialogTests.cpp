@@ -238,4 +238,25 @@ TEST_F(DialogTest, TimersRunFromTheEventLoopUntilKilled)
     EXPECT_EQ(tool, nullptr);
 }
 
+TEST_F(DialogTest, FileDialogsAskThePlatform)
+{
+    platform.fileDialogAnswers = {CString("/tmp/lists/Project.udl"), CString()};
+    CFileDialog save(FALSE, "udl", "/tmp/Default.UDL", OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                     "Unit Cost DataList Files (*.udl)|*.udl||");
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), "/tmp/lists/Project.udl");
+    EXPECT_EQ(save.GetFileName(), "Project.udl");
+    EXPECT_EQ(save.GetFileTitle(), "Project");
+    EXPECT_EQ(save.GetFileExt(), "udl");
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_FALSE(platform.fileDialogs[0].open);
+    EXPECT_EQ(platform.fileDialogs[0].defaultExt, "udl");
+    EXPECT_EQ(platform.fileDialogs[0].initialName, "/tmp/Default.UDL");
+    EXPECT_EQ(platform.fileDialogs[0].flags & OFN_OVERWRITEPROMPT, OFN_OVERWRITEPROMPT);
+
+    CFileDialog open(TRUE, "MRK", nullptr, OFN_FILEMUSTEXIST, "Bookmark Files (*.mrk)|*.mrk||");
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    EXPECT_TRUE(open.GetPathName().IsEmpty());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ void BuildAll(Context& ctx)
     BuildCrews(ctx);
     BuildUnits(ctx);
     BuildDiv17(ctx);
+    BuildAssemblies(ctx);
     BuildWords(ctx);
     BuildPdfs(ctx);
 }

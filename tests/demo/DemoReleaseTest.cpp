@@ -638,3 +638,192 @@ TEST(DemoRelease, Division17LinesFollowTheViewersRules)
     }
     EXPECT_GT(idx.Count(), 20);
 }
+
+namespace {
+
+std::vector<std::string> TitlesWith(const char* flag)
+{
+    ReleaseTable book("BookCode.tsk");
+    std::vector<std::string> titles;
+    for (int r = 0; r < book.Count(); ++r)
+        if (book.Text(r, "BookCode") != "00" && book.Text(r, flag) == "Y")
+            titles.push_back(book.Text(r, "BookCode"));
+    return titles;
+}
+
+}  // namespace
+
+TEST(DemoRelease, AssemblyLinesFollowTheViewersRules)
+{
+    ReleaseTable t("AssmDesc.tsk");
+    ASSERT_TRUE(t.IsOpen());
+    std::vector<std::string> fields = {"format_code", "format_type", "format_characters", "indent_code", "book_num",
+                                       "book_desc", "metric_book_desc", "general_desc", "metric_general_desc",
+                                       "index_code", "index_desc", "unit", "metric_unit", "book_qty", "text_flag",
+                                       "section_head", "line_skip", "percent_flag", "manhours", "metric_manhours",
+                                       "circle_ref_num", "circle_ref_num2", "circle_ref_num3", "circle_ref_num4",
+                                       "circle_ref_num5", "graphic_ref_num", "BookCode", "num_part_1", "source",
+                                       "version"};
+    for (const char* c : {"mat_cost_op", "inst_cost_op", "total_op", "labor_cost_op", "equip_cost_op"}) {
+        fields.push_back(c);
+        fields.push_back(std::string("metric_") + c);
+        fields.push_back(std::string(c) + "_opn");
+    }
+    EXPECT_EQ(t.MissingFields(fields), "");
+    const std::vector<std::string> titles = TitlesWith("HasAssemblies");
+    ASSERT_FALSE(titles.empty());
+
+    std::string last;
+    std::map<std::string, std::vector<int>> byDivision;  // records without H3 rows
+    int priced = 0, totalOnly = 0, percent = 0, fiveRefs = 0;
+    std::set<std::string> sectionsWithHeader, sections;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string n = t.Text(r, "book_num");
+        ASSERT_EQ(n.size(), 10u);
+        EXPECT_LT(last, n);
+        last = n;
+        EXPECT_EQ(t.Text(r, "num_part_1"), n.substr(0, 2));
+        EXPECT_EQ(t.Texts(r, "BookCode"), titles);
+        const std::string f = t.Text(r, "format_code");
+        if (f != "H3")
+            byDivision[n.substr(0, 2)].push_back(r);
+        if (f == "H1" || f == "H3")
+            sections.insert(n.substr(0, 6));
+        if (f == "C1") {
+            EXPECT_FALSE(t.Text(r, "circle_ref_num2").empty()) << n << " a header needs two texts";
+            sectionsWithHeader.insert(n.substr(0, 6));
+            continue;
+        }
+        if (!t.Text(r, "circle_ref_num5").empty())
+            ++fiveRefs;
+        for (const char* rf : {"circle_ref_num", "circle_ref_num2", "circle_ref_num3", "circle_ref_num4",
+                               "circle_ref_num5"}) {
+            const std::string ref = t.Text(r, rf);
+            if (!ref.empty()) {
+                EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Assm/RefPDF/" + Alnum(ref, 8) + ".pdf")) << ref;
+            }
+        }
+        const std::string gfx = t.Text(r, "graphic_ref_num");
+        if (!gfx.empty()) {
+            EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Assm/GraphPDF/" + Alnum(gfx, 8) + ".pdf")) << gfx;
+        }
+        if (t.Text(r, "percent_flag") == "Y") {
+            ++percent;
+            continue;
+        }
+        const double mat = Num(t.Text(r, "mat_cost_op")), inst = Num(t.Text(r, "inst_cost_op")),
+                     total = Num(t.Text(r, "total_op"));
+        if (total <= 0)
+            continue;
+        EXPECT_TRUE(sections.count(n.substr(0, 6))) << n << " has its section headings";
+        if (mat == 0 && inst == 0) {
+            ++totalOnly;
+            continue;
+        }
+        ++priced;
+        EXPECT_NEAR(mat + inst, total, 0.005) << n;
+        EXPECT_NEAR(Num(t.Text(r, "labor_cost_op")) + Num(t.Text(r, "equip_cost_op")), inst, 1.0) << n;
+        EXPECT_LT(Num(t.Text(r, "total_op_opn")), total) << n << " open shop is cheaper";
+        EXPECT_GT(Num(t.Text(r, "metric_total_op")), 0.0) << n;
+        EXPECT_GT(Num(t.Text(r, "manhours")), 0.0) << n;
+    }
+    EXPECT_GE(priced, 180);
+    EXPECT_GE(totalOnly, 1);
+    EXPECT_GE(percent, 1);
+    EXPECT_GE(fiveRefs, 1);
+    EXPECT_GE(sectionsWithHeader.size(), 10u);
+    EXPECT_GT(sections.size(), sectionsWithHeader.size()) << "a section without a header row";
+    for (const char* d : {"01", "03", "12"})
+        EXPECT_TRUE(byDivision.count(d)) << d;
+    for (const auto& [division, records] : byDivision) {
+        // The first record left after the H3 rows are removed is never shown: a lead-in line.
+        ASSERT_GE(records.size(), 3u) << division;
+        EXPECT_EQ(t.Text(records[0], "format_code"), "F1") << division;
+        EXPECT_TRUE(t.Text(records[0], "total_op").empty()) << division;
+        EXPECT_EQ(t.Text(records[1], "format_code"), "H1") << division;
+    }
+}
+
+TEST(DemoRelease, AssemblyHeadingsComponentsAndIndexLinkUp)
+{
+    ReleaseTable desc("AssmDesc.tsk"), head("AssmHead.tsk"), comp("AssmComp.tsk"), idx("AssmIndx.tsk"),
+        refs("RefAssm.tsk"), units("Units.tsk");
+    ASSERT_TRUE(head.IsOpen());
+    ASSERT_TRUE(comp.IsOpen());
+    ASSERT_TRUE(idx.IsOpen());
+    ASSERT_TRUE(refs.IsOpen());
+    EXPECT_EQ(head.MissingFields({"BookCode", "CsiPart1", "CsiPart2", "CsiPart3", "Title"}), "");
+    for (const char* f : {"CsiPart1", "CsiPart2", "CsiPart3"})
+        EXPECT_LT(head.Field(f), head.Field("Title")) << "the outline decodes up to Title";
+    EXPECT_EQ(comp.MissingFields({"assembly_num", "csi_line_item_num", "math_quantity", "metric_math_quantity",
+                                  "math_factor", "metric_math_factor"}),
+              "");
+
+    // Headings sorted like the lines; each section's heading record comes no later than the
+    // section's first line in AssmDesc (the nearest-line search starts there).
+    std::string last;
+    std::map<std::string, int> firstLine;
+    for (int r = 0; r < desc.Count(); ++r)
+        if (desc.Text(r, "format_code") != "H3")  // the viewer removes H3 rows from its set
+            firstLine.emplace(desc.Text(r, "book_num").substr(0, 6), r);
+    std::set<std::string> keys;
+    for (int r = 0; r < head.Count(); ++r) {
+        const std::string p1 = head.Text(r, "CsiPart1"), p2 = head.Text(r, "CsiPart2"), p3 = head.Text(r, "CsiPart3");
+        const std::string key = p1 + p2 + p3;
+        EXPECT_LT(last, key);
+        last = key;
+        keys.insert(key);
+        EXPECT_FALSE(head.Text(r, "Title").empty());
+        EXPECT_EQ(p1.size(), 2u);
+        if (!p3.empty()) {
+            ASSERT_TRUE(firstLine.count(key)) << key;
+            EXPECT_LE(r, firstLine[key]) << key;
+            EXPECT_TRUE(keys.count(p1 + p2)) << key << " under its subgroup";
+        }
+        if (!p2.empty()) {
+            EXPECT_TRUE(keys.count(p1)) << key << " under its division";
+        }
+    }
+    for (const auto& [section, record] : firstLine)
+        if (section.substr(2) != "0000") {
+            EXPECT_TRUE(keys.count(section)) << section << " has a heading";
+        }
+
+    std::map<std::string, int> components;
+    for (int r = 0; r < comp.Count(); ++r) {
+        const std::string assembly = comp.Text(r, "assembly_num");
+        ++components[assembly];
+        const std::vector<int> lines = desc.Select("book_num", assembly);
+        ASSERT_EQ(lines.size(), 1u) << assembly;
+        EXPECT_FALSE(desc.Text(lines[0], "mat_cost_op").empty() && desc.Text(lines[0], "inst_cost_op").empty());
+        EXPECT_FALSE(units.Select("CsiLineNum", comp.Text(r, "csi_line_item_num")).empty())
+            << comp.Text(r, "csi_line_item_num");
+        EXPECT_GT(Num(comp.Text(r, "math_quantity")), 0.0);
+        EXPECT_GT(Num(comp.Text(r, "metric_math_quantity")), 0.0);
+    }
+    for (int r = 0; r < desc.Count(); ++r)
+        if (Num(desc.Text(r, "mat_cost_op")) + Num(desc.Text(r, "inst_cost_op")) > 0) {
+            EXPECT_GT(components[desc.Text(r, "book_num")], 0) << desc.Text(r, "book_num");
+        }
+    // The system components add up to the assembly's union material cost.
+    const std::string sample = "0111001300";
+    double material = 0;
+    for (int r = 0; r < comp.Count(); ++r)
+        if (comp.Text(r, "assembly_num") == sample) {
+            const int u = units.Select("CsiLineNum", comp.Text(r, "csi_line_item_num"))[0];
+            material += Num(comp.Text(r, "math_quantity")) * Num(units.Text(u, "StdMatCostOp"));
+        }
+    EXPECT_NEAR(material, Num(desc.Text(desc.Select("book_num", sample)[0], "mat_cost_op")), 0.5);
+
+    std::string lastDesc;
+    for (int r = 0; r < idx.Count(); ++r) {
+        const std::string d = idx.Text(r, "Description");
+        EXPECT_LE(lastDesc, d);
+        EXPECT_EQ(d, ProperCase(d));
+        lastDesc = d;
+        EXPECT_FALSE(desc.Select("book_num", idx.Text(r, "CsiLineNum")).empty()) << d;
+    }
+    EXPECT_GT(idx.Count(), 30);
+    for (int r = 0; r < refs.Count(); ++r)
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Assm/RefPDF/" + refs.Text(r, "RefNum") + ".pdf"));
+}

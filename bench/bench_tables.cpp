@@ -525,16 +525,27 @@ void EngineFltLoad(benchmark::State& state)
             state.SkipWithError("load failed");
 }
 
-// Keeps the mean real time of every benchmark for the comparison lines.
+// Keeps the real time per iteration of every run for the comparison lines (the median when
+// the benchmarks are repeated).
 class Reporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;
+    std::map<std::string, std::vector<double>> seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
+                                                        benchmark::GetTimeUnitMultiplier(run.time_unit));
         ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const
+    {
+        const auto it = seconds.find(name);
+        if (it == seconds.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
 };
 
@@ -609,10 +620,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::fflush(stdout);
     for (const std::string& name : compared) {
-        const auto e = reporter.seconds.find("engine/" + name);
-        const auto s = reporter.seconds.find("sqlite/" + name);
-        if (e != reporter.seconds.end() && s != reporter.seconds.end() && e->second > 0)
-            std::printf("vs-sqlite %s %.2f\n", name.c_str(), s->second / e->second);
+        const double engine = reporter.Median("engine/" + name);
+        const double sqlite = reporter.Median("sqlite/" + name);
+        if (engine > 0 && sqlite > 0)
+            std::printf("vs-sqlite %s %.2f\n", name.c_str(), sqlite / engine);
     }
     std::error_code ignored;
     fs::remove_all(fixture.dir, ignored);

@@ -304,14 +304,38 @@ Value Sheet::CellValue(long c, long r) const
 
 std::string Sheet::FormatFixed(double v, int decimals)
 {
+    // Rounds half away from zero on the shortest decimal form of the value (so 0.125 shows 0.13 and
+    // 2461.0000000000005 shows 2461 with no decimals).
     decimals = std::clamp(decimals, 0, static_cast<int>(kMaxDecimals));
     if (!std::isfinite(v)) v = 0.0;
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
     if (res.ec != std::errc()) return "0";
     std::string s(buf, res.ptr);
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    std::size_t dot = s.find('.');
+    std::string whole = dot == std::string::npos ? s : s.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    bool up = frac.size() > static_cast<std::size_t>(decimals) && frac[static_cast<std::size_t>(decimals)] >= '5';
+    frac.resize(static_cast<std::size_t>(decimals), '0');
+    std::string digits = whole + frac;
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                if (i == 0) digits.insert(digits.begin(), '1');
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+    }
+    std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+    std::string out = digits.substr(0, intLen);
+    if (decimals > 0) out += "." + digits.substr(intLen);
+    if (v < 0 && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
+    return out;
 }
 
 std::string Sheet::FormatPlain(double v)

@@ -293,19 +293,25 @@ std::string Sheet::Serialize() const
     out.U16(0);
     out.U32(7);
 
+    // Only the styles in use are written, numbered in order of first use.
+    std::vector<std::uint32_t> remap(m_styles.size(), ~0u);
+    std::vector<std::uint32_t> used;
+    auto id = [&](std::uint32_t s) {
+        if (remap[s] == ~0u) {
+            remap[s] = static_cast<std::uint32_t>(used.size());
+            used.push_back(s);
+        }
+        return remap[s];
+    };
+
     Writer sheet;
     sheet.U32(static_cast<std::uint32_t>(MaxCols()));
     sheet.U32(static_cast<std::uint32_t>(RowCount()));
     sheet.U32(static_cast<std::uint32_t>(m_frozenRows));
     sheet.U32(static_cast<std::uint32_t>(m_frozenCols));
-    sheet.U32(m_defaultStyle);
-    sheet.U32(m_headerStyle);
+    sheet.U32(id(m_defaultStyle));
+    sheet.U32(id(m_headerStyle));
     Section(out, kSheet, sheet);
-
-    Writer styles;
-    styles.U32(static_cast<std::uint32_t>(m_styles.size()));
-    for (const CellStyle& s : m_styles) WriteStyle(styles, s);
-    Section(out, kStyles, styles);
 
     Writer cols;
     cols.U32(static_cast<std::uint32_t>(m_cols.size()));
@@ -313,9 +319,9 @@ std::string Sheet::Serialize() const
         cols.U32(static_cast<std::uint32_t>(c));
         cols.F64(m_cols[c].width);
         cols.U8(m_cols[c].hidden ? 1 : 0);
-        cols.U32(m_cols[c].style);
+        cols.U32(id(m_cols[c].style));
     }
-    Section(out, kColumns, cols);
+
 
     Writer rows, cells;
     std::uint32_t rowCount = 0, cellCount = 0;
@@ -333,7 +339,7 @@ std::string Sheet::Serialize() const
             ++cellCount;
             cells.U32(static_cast<std::uint32_t>(c));
             cells.U32(static_cast<std::uint32_t>(r));
-            cells.U32(cell.style);
+            cells.U32(id(cell.style));
             if (cell.formula) {
                 cells.U8(0);   // a formula's result is computed again on load
             } else if (cell.value.kind == Value::Number) {
@@ -353,6 +359,12 @@ std::string Sheet::Serialize() const
             }
         }
     }
+    Writer styles;
+    styles.U32(static_cast<std::uint32_t>(used.size()));
+    for (std::uint32_t s : used) WriteStyle(styles, m_styles[s]);
+    Section(out, kStyles, styles);
+    Section(out, kColumns, cols);
+
     Writer rowSec;
     rowSec.U32(rowCount);
     rowSec.Bytes() += rows.Bytes();

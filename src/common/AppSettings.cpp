@@ -3,8 +3,13 @@
 #include "common/Helpers.h"
 #include "common/IniFile.h"
 #include "common/Profile.h"
+#include "framework/Gdi.h"
+#include "framework/Resources.h"
+#include "framework/Wnd.h"
 #include "framework/core/Platform.h"
 #include "framework/core/Win32.h"
+
+#include <QApplication>
 
 #include <climits>
 #include <string>
@@ -19,6 +24,7 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kButtonFace = RGB(192, 192, 192);
+constexpr UINT kProgramIconId = 7023;
 
 int ColorCount(int bitsPerPixel)
 {
@@ -93,7 +99,17 @@ CAppSettings::CAppSettings()
     m_strProjectSummary = kNoProject;
 }
 
-CAppSettings::~CAppSettings() = default;
+CAppSettings::~CAppSettings()
+{
+    if (m_hIcon) DestroyIcon(m_hIcon);
+}
+
+void CAppSettings::SetDialogIcon(CWnd* window, WPARAM iconKind)
+{
+    if (!window || !window->GetSafeHwnd()) return;
+    if (!theSettings.m_hIcon) theSettings.m_hIcon = AfxLoadIcon(kProgramIconId);
+    window->SendMessage(WM_SETICON, iconKind, reinterpret_cast<LPARAM>(theSettings.m_hIcon));
+}
 
 void CAppSettings::UpdateDisplaySettings()
 {
@@ -103,6 +119,8 @@ void CAppSettings::UpdateDisplaySettings()
     m_nColors = ColorCount(m.colorBits);
     m_crHomeEditBack = m_nColors > 256 ? RGB(255, 255, 128) : kWhite;
     m_strColumnWidthsSection.Format("Column Widths for %d by %d", m_nScreenWidth, m_nScreenHeight);
+    // The system colours exist once the application does.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) m_crGraphicMark = GetSysColor(COLOR_BTNFACE);
 }
 
 void CAppSettings::LoadSettings(const LoadHooks& hooks)

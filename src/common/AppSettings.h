@@ -2,10 +2,13 @@
 // reads the members of theSettings directly.
 #pragma once
 
+#include "framework/WinDef.h"
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
 
 #include <functional>
+
+class CWnd;
 
 class CAppSettings : public CObject {
 public:
@@ -29,6 +32,10 @@ public:
     // Writes the path and project members to the application profile; FALSE when that failed or there is
     // no profile.
     BOOL SaveSettings();
+
+    // Gives the window the program icon (icon 7023, loaded on first use) as its big or small icon
+    // (iconKind ICON_BIG or ICON_SMALL); nothing for a missing window.
+    static void SetDialogIcon(CWnd* window, WPARAM iconKind);
 
     // ---- platform --------------------------------------------------------------------------------------
     BOOL m_bWin32 = TRUE;           // from GetVersion: never Win32s here
@@ -64,7 +71,7 @@ public:
     COLORREF m_crHeadingDescBack;
     COLORREF m_crCellText;
     COLORREF m_crCellBack;
-    COLORREF m_crGraphicMark;       // the button-face colour
+    COLORREF m_crGraphicMark;       // the system button-face colour (taken once the application runs)
     COLORREF m_crStaleText;
 
     // ---- display ---------------------------------------------------------------------------------------
@@ -110,6 +117,8 @@ public:
     CString m_strLocationPrefix;
 
     CString m_strColumnWidthsSection;
+
+    HICON m_hIcon = nullptr;        // the program icon once SetDialogIcon loaded it
 
     // Defaults of the texts and programs (native forms).
     static constexpr const char* kNoProject = " [No Active Project]";

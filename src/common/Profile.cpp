@@ -1,6 +1,7 @@
 #include "common/Profile.h"
 
 #include "common/IniFile.h"
+#include "framework/WinApp.h"
 #include "framework/core/Paths.h"
 
 #include <cstdlib>
@@ -149,6 +150,7 @@ BOOL CopyIniKey(LPCTSTR section, LPCTSTR key, LPCTSTR sourceFile, LPCTSTR target
 
 BOOL CopyIniSection(LPCTSTR section, LPCTSTR sourceFile, LPCTSTR targetFile)
 {
+    CWaitCursor wait;
     std::vector<std::pair<std::string, std::string>> values;
     for (const std::string& key : IniReadKeyNames(Str(sourceFile), Str(section))) {
         CString value = ReadValue(section, key.c_str(), "", sourceFile, kIniCopyMax);

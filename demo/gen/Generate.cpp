@@ -11,6 +11,7 @@ void BuildAll(Context& ctx)
     BuildUnits(ctx);
     BuildDiv17(ctx);
     BuildAssemblies(ctx);
+    BuildModels(ctx);
     BuildWords(ctx);
     BuildPdfs(ctx);
 }

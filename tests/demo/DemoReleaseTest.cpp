@@ -827,3 +827,244 @@ TEST(DemoRelease, AssemblyHeadingsComponentsAndIndexLinkUp)
     for (int r = 0; r < refs.Count(); ++r)
         EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Assm/RefPDF/" + refs.Text(r, "RefNum") + ".pdf"));
 }
+
+namespace {
+
+// Quantity of a model line by its calculation unit, as the model CostList computes it.
+double ModelQuantity(const std::string& code, double A, double P, double N, double H, double PD, double PH, double DD,
+                     double AS, double F, double WA)
+{
+    if (WA == 0)
+        WA = 1.0;
+    if (code == "G") return A * F / N;
+    if (code == "L") return P * A * F / A;
+    if (code == "EF") return (N - 1) * A * F / N;
+    if (code == "F") return A * F;
+    if (code == "W") return H * N * P * A * F / A;
+    if (code == "WW") return (H * N * P * A * F) / (WA * A);
+    if (code == "EA") return A * F / A;
+    if (code == "E" || code == "DE") return A * F / AS;
+    if (code == "P") return PH * A * F / PD;
+    if (code == "DI") return A * F / DD;
+    if (code == "S") return PH * A * F * 2.0 / PD;
+    if (code == "V") return (P * P * 0.0002666 + P * 0.03333 + 1.0) * F * 12.0;
+    if (code == "X") return (P * P * 0.0002666 + P * 0.03333 + 1.0) * F;
+    return -1;
+}
+
+}  // namespace
+
+TEST(DemoRelease, ModelsDescriptionsAndMatrixRows)
+{
+    ReleaseTable d("SfcmDesc.tsk"), m("Sfcmmtrx.tsk"), refs("RefModel.tsk");
+    ASSERT_TRUE(d.IsOpen());
+    ASSERT_TRUE(m.IsOpen());
+    ASSERT_TRUE(refs.IsOpen());
+    EXPECT_EQ(d.MissingFields({"bldg_type", "bldg_code", "bldg_desc", "bldg_stories", "bldg_stories_hgt",
+                               "bldg_part_density", "bldg_part_hgt", "bldg_door_density", "bldg_arch_fees",
+                               "bldg_position", "bldg_area_std", "bldg_perimeter_std", "CircleRefNum", "CircleRefNum2",
+                               "CircleRefNum3", "CircleRefNum4", "CircleRefNum5", "CircleRefNum6", "CircleRefNum7",
+                               "CircleRefNum8"}),
+              "");
+    std::vector<std::string> fields = {"bldg_code", "row_seq_no", "format_code", "model_code", "desc1", "desc2",
+                                       "bldg_desc"};
+    for (int i = 1; i <= 11; ++i)
+        for (const char* f : {"col%d_ap", "col%d_ap_opn", "mat%d_ap", "ins%d_ap", "ins%d_ap_opn"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, f, i);
+            fields.push_back(name);
+        }
+    EXPECT_EQ(m.MissingFields(fields), "");
+    EXPECT_EQ(refs.MissingFields({"Level", "RefNum", "Description"}), "");
+
+    std::set<std::string> types, codes, refKeys;
+    for (int r = 0; r < refs.Count(); ++r) {
+        refKeys.insert(refs.Text(r, "RefNum"));
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "PDF/Models/RefPDF/" + refs.Text(r, "RefNum") + ".pdf"));
+    }
+    std::string type;
+    for (int r = 0; r < d.Count(); ++r) {
+        if (d.Text(r, "bldg_type") != type) {
+            type = d.Text(r, "bldg_type");
+            EXPECT_TRUE(types.insert(type).second) << "models of a type are together";
+        }
+        const std::string code = d.Text(r, "bldg_code");
+        EXPECT_EQ(code.size(), 3u);
+        EXPECT_TRUE(IsDigits(code));
+        EXPECT_TRUE(codes.insert(code).second);
+        for (const char* f : {"bldg_stories", "bldg_stories_hgt", "bldg_part_density", "bldg_part_hgt",
+                              "bldg_door_density", "bldg_arch_fees", "bldg_area_std", "bldg_perimeter_std"})
+            EXPECT_GT(Num(d.Text(r, f)), 0.0) << code << " " << f;
+        const std::string pos = d.Text(r, "bldg_position");
+        ASSERT_EQ(pos.size(), 2u);
+        EXPECT_GE(pos[0] - 42, 7);
+        EXPECT_LE(pos[0] - 42, 15);
+        EXPECT_GE(pos[1] - 47, 2);
+        EXPECT_FALSE(d.Text(r, "CircleRefNum").empty());
+        for (int i = 1; i <= 8; ++i) {
+            const std::string ref = d.Text(r, i == 1 ? "CircleRefNum" : "CircleRefNum" + std::to_string(i));
+            if (!ref.empty()) {
+                EXPECT_TRUE(refKeys.count(Alnum(ref, 8))) << ref;
+            }
+        }
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + "Images/Models/Small/" + code + ".bmp")) << code;
+
+        // Matrix: floor areas, perimeters, then 3 to 5 wall and frame combinations.
+        const std::vector<int> rows = m.Select("bldg_code", code);
+        ASSERT_GE(rows.size(), 5u) << code;
+        ASSERT_LE(rows.size(), 7u) << code;
+        EXPECT_LE(pos[1] - 47, static_cast<int>(rows.size()) - 1) << "the starting row exists";
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_TRUE(m.Text(rows[row], "model_code").empty());
+            double previous = 0;
+            for (int i = 1; i <= 9; ++i) {
+                const std::string v = m.Text(rows[row], "col" + std::to_string(i) + "_ap");
+                EXPECT_EQ(v.substr(v.size() - 4), ".000") << code;
+                EXPECT_GT(Num(v), previous) << code << " ascending";
+                previous = Num(v);
+                EXPECT_EQ(m.Text(rows[row], "col" + std::to_string(i) + "_ap_opn"), v);
+            }
+            EXPECT_TRUE(m.Text(rows[row], "col10_ap").empty());
+            EXPECT_TRUE(m.Text(rows[row], "col11_ap").empty());
+        }
+        std::set<std::string> combos;
+        for (std::size_t k = 2; k < rows.size(); ++k) {
+            const int r2 = rows[k];
+            EXPECT_TRUE(combos.insert(m.Text(r2, "model_code")).second);
+            EXPECT_EQ(m.Text(r2, "bldg_desc"), m.Text(r2, "desc1") + " / " + m.Text(r2, "desc2"));
+            for (int i = 1; i <= 9; ++i) {
+                const std::string n = std::to_string(i);
+                const double total = Num(m.Text(r2, "col" + n + "_ap")), mat = Num(m.Text(r2, "mat" + n + "_ap"));
+                EXPECT_GT(mat, 0.0);
+                EXPECT_LT(mat, total);
+                EXPECT_NEAR(Num(m.Text(r2, "ins" + n + "_ap")), total - mat, 0.011);
+                EXPECT_LT(Num(m.Text(r2, "col" + n + "_ap_opn")), total);
+            }
+            EXPECT_GT(Num(m.Text(r2, "col1_ap")), Num(m.Text(r2, "col9_ap"))) << "larger buildings cost less per S.F.";
+        }
+    }
+    EXPECT_GE(d.Count(), 6);
+    EXPECT_GE(types.size(), 2u);
+}
+
+TEST(DemoRelease, ModelMastersBasementsAndAdditivesLinkUp)
+{
+    ReleaseTable d("SfcmDesc.tsk"), m("Sfcmmtrx.tsk"), mstr("SFcmMstr.tsk"), bsmt("SFcmbsmn.tsk"), adds("SfCmadds.tsk"),
+        head("Sfcmhead.tsk"), idx("SFCMIndx.tsk"), assm("AssmDesc.tsk"), units("Units.tsk");
+    for (auto* t : {&mstr, &bsmt, &adds, &head, &idx})
+        ASSERT_TRUE(t->IsOpen()) << t->File();
+    EXPECT_EQ(mstr.MissingFields({"source", "version", "bldg_code", "model_code", "assembly_num", "calculation_unit",
+                                  "factor", "window_area", "assembly_total_cost_op", "cost_per_sf"}),
+              "");
+    EXPECT_EQ(bsmt.MissingFields({"bldg_code", "assembly_num", "calculation_unit"}), "");
+    EXPECT_EQ(adds.MissingFields({"source", "version", "bldg_code", "seq_no", "format_code", "indent_code", "book_desc",
+                                  "unit", "csi_ass_ind", "csi_ass_num_single", "csi_ass_cost_single", "percent_flag",
+                                  "csi_ass_cost_single_opn", "mat_cost_op"}),
+              "");
+    EXPECT_EQ(head.MissingFields({"CsiPart1", "CsiPart2", "CsiPart3", "Title"}), "");
+
+    // Report headings: sorted by group and subgroup, each group before its subgroups.
+    std::set<std::string> headings;
+    std::string last;
+    for (int r = 0; r < head.Count(); ++r) {
+        const std::string key = head.Text(r, "CsiPart1") + head.Text(r, "CsiPart2");
+        EXPECT_LT(last, key);
+        last = key;
+        if (key.size() == 3) {
+            EXPECT_TRUE(headings.count(key.substr(0, 2))) << key;
+        }
+        headings.insert(key);
+    }
+
+    int withBasement = 0, withoutBasement = 0;
+    for (int r = 0; r < d.Count(); ++r) {
+        const std::string code = d.Text(r, "bldg_code");
+        const double A = Num(d.Text(r, "bldg_area_std")), N = Num(d.Text(r, "bldg_stories")),
+                     H = Num(d.Text(r, "bldg_stories_hgt")), PD = Num(d.Text(r, "bldg_part_density")),
+                     PH = Num(d.Text(r, "bldg_part_hgt")), DD = Num(d.Text(r, "bldg_door_density")),
+                     fees = Num(d.Text(r, "bldg_arch_fees"));
+        // The matrix's model codes are exactly the master's.
+        std::set<std::string> matrixCodes, masterCodes;
+        const std::vector<int> rows = m.Select("bldg_code", code);
+        for (std::size_t k = 2; k < rows.size(); ++k)
+            matrixCodes.insert(m.Text(rows[k], "model_code"));
+        std::map<std::string, double> totals;  // per model code: the cost of the standard building
+        const std::vector<int> masters = mstr.Select("bldg_code", code);
+        bool early = false;  // assemblies of groups 01 and 02, replaced when a basement is included
+        // The column of the standard area and its perimeter.
+        int column = 0;
+        for (int i = 1; i <= 9; ++i)
+            if (Num(m.Text(rows[0], "col" + std::to_string(i) + "_ap")) == A)
+                column = i;
+        ASSERT_GT(column, 0) << code << " the standard area is a matrix column";
+        const double P = Num(m.Text(rows[1], "col" + std::to_string(column) + "_ap"));
+        EXPECT_EQ(P, Num(d.Text(r, "bldg_perimeter_std")));
+        for (int k : masters) {
+            const std::string mc = mstr.Text(k, "model_code"), num = mstr.Text(k, "assembly_num");
+            masterCodes.insert(mc);
+            const std::vector<int> lines = assm.Select("book_num", num);
+            ASSERT_EQ(lines.size(), 1u) << num;
+            const double total = Num(assm.Text(lines[0], "total_op"));
+            EXPECT_GT(total, 0.0) << num;
+            EXPECT_TRUE(headings.count(num.substr(0, 3))) << num << " has report headings";
+            early = early || num.compare(0, 2, "01") == 0 || num.compare(0, 2, "02") == 0;
+            const double q = ModelQuantity(mstr.Text(k, "calculation_unit"), A, P, N, H, PD, PH, DD, A,
+                                           Num(mstr.Text(k, "factor")), Num(mstr.Text(k, "window_area")));
+            ASSERT_GE(q, 0.0) << mstr.Text(k, "calculation_unit");
+            totals[mc] += q * total;
+        }
+        EXPECT_EQ(matrixCodes, masterCodes) << code;
+        // The matrix prices the standard building like its master list (with the contractor's
+        // general conditions and the architectural fees).
+        for (std::size_t k = 2; k < rows.size(); ++k) {
+            const std::string mc = m.Text(rows[k], "model_code");
+            const double expected = totals[mc] / A * 1.15 * (1 + fees / 100);
+            EXPECT_NEAR(Num(m.Text(rows[k], "col" + std::to_string(column) + "_ap")), expected, expected * 0.005)
+                << code << " " << mc;
+        }
+        const std::vector<int> basement = bsmt.Select("bldg_code", code);
+        if (basement.empty()) {
+            ++withoutBasement;
+        } else {
+            ++withBasement;
+            EXPECT_TRUE(early) << code << " has lines that a basement replaces";
+            for (int k : basement)
+                EXPECT_EQ(assm.Select("book_num", bsmt.Text(k, "assembly_num")).size(), 1u);
+        }
+        // Additives: headings (no cost) before their items, items naming real lines.
+        const std::vector<int> items = adds.Select("bldg_code", code);
+        ASSERT_FALSE(items.empty()) << code;
+        EXPECT_TRUE(Num(adds.Text(items[0], "csi_ass_cost_single")) <= 0) << "a heading first";
+        int seq = 0;
+        for (int k : items) {
+            EXPECT_EQ(std::stoi(adds.Text(k, "seq_no")), ++seq);
+            const std::string kind = adds.Text(k, "csi_ass_ind"), num = adds.Text(k, "csi_ass_num_single");
+            if (Num(adds.Text(k, "csi_ass_cost_single")) <= 0) {
+                EXPECT_TRUE(kind.empty());
+                continue;
+            }
+            ASSERT_TRUE(kind == "U" || kind == "A") << kind;
+            if (kind == "U") {
+                const std::vector<int> u = units.Select("CsiLineNum", num);
+                ASSERT_FALSE(u.empty()) << num;
+                EXPECT_NEAR(Num(adds.Text(k, "csi_ass_cost_single")), Num(units.Text(u[0], "StdTotalCostOp")), 0.01);
+                EXPECT_TRUE(headings.count("118")) << "unit additives are reported under 11.8";
+            } else {
+                EXPECT_EQ(assm.Select("book_num", num).size(), 1u) << num;
+            }
+            EXPECT_LT(Num(adds.Text(k, "mat_cost_op")), Num(adds.Text(k, "csi_ass_cost_single")) + 0.01);
+        }
+    }
+    EXPECT_GT(withBasement, 0);
+    EXPECT_GT(withoutBasement, 0);
+
+    std::string lastDesc;
+    for (int r = 0; r < idx.Count(); ++r) {
+        const std::string desc = idx.Text(r, "Description");
+        EXPECT_LE(lastDesc, desc);
+        EXPECT_EQ(desc, ProperCase(desc));
+        lastDesc = desc;
+        EXPECT_FALSE(d.Select("bldg_code", idx.Text(r, "CsiLineNum")).empty());
+        EXPECT_EQ(idx.Texts(r, "BookCode"), TitlesWith("HasModels"));
+    }
+}

@@ -113,27 +113,28 @@ void CTeskReadBuffer::Reset()
     m_missCount = 0;
 }
 
-int CTeskReadBuffer::Read(CTeskFile& file, void* buffer, int length, int64_t position)
+void CTeskReadBuffer::Miss(int length, int64_t position)
 {
     if (length <= 0 || position < 0)
-        return 0;
-    const int64_t o = position - m_position;
-    if (o >= 0 && o + length <= m_size) {
-        ++m_hitCount;
-        return file.ReadDirect(buffer, length, position);
-    }
+        return;
     // A miss: the window moves to the request and grows to the block size (it never shrinks).
+    // A request larger than the largest block is read directly and leaves the window alone.
     const CTeskSettings& settings = TeskSettings();
     int64_t block = std::max<int64_t>(settings.minimumCacheSize, length);
     if (settings.maximumCacheSize > 0)
         block = std::min<int64_t>(block, settings.maximumCacheSize);
     block = std::max<int64_t>(block, m_size);
     if (block < length)
-        return file.ReadDirect(buffer, length, position);
+        return;
     if (block != m_size)
         SetBufferSize(static_cast<int>(block));
     m_position = position;
     ++m_missCount;
+}
+
+int CTeskReadBuffer::Read(CTeskFile& file, void* buffer, int length, int64_t position)
+{
+    Fetch(length, position);
     return file.ReadDirect(buffer, length, position);
 }
 
@@ -238,6 +239,17 @@ int CTeskFile::ReadDirect(void* buffer, int length, int64_t position)
     return static_cast<int>(n);
 }
 
+const uint8_t* CTeskFile::LocateAt(int length, int64_t position, int kind, int* available)
+{
+    *available = 0;
+    if (TeskSettings().readCache && kind >= 0 && kind < TeskReadKindCount)
+        m_windows[kind].Fetch(length, position);
+    if (!m_fileOpen || length <= 0 || position < 0 || static_cast<uint64_t>(position) >= m_length)
+        return nullptr;
+    *available = static_cast<int>(std::min(static_cast<size_t>(length), m_length - static_cast<size_t>(position)));
+    return m_data + position;
+}
+
 int CTeskFile::ReadAt(void* buffer, int length, int64_t position, int kind)
 {
     if (!TeskSettings().readCache || kind < 0 || kind >= TeskReadKindCount)
@@ -291,7 +303,7 @@ int CTeskFile::DecodePackedInt(const uint8_t* bytes, int* outLength)
     return static_cast<int>(v);
 }
 
-int CTeskFile::TryDecodePackedInt(const uint8_t* bytes, size_t available, int32_t* outValue)
+int CTeskFile::TryDecodeLongPackedInt(const uint8_t* bytes, size_t available, int32_t* outValue)
 {
     const size_t limit = std::min<size_t>(available, 5);
     uint64_t m = 0;

@@ -105,6 +105,15 @@ public:
     virtual void SetBufferSize(int n);
     // Up to length bytes at position into buffer; returns the count delivered.
     virtual int Read(CTeskFile& file, void* buffer, int length, int64_t position);
+    // What Read does to the window for a request, without copying bytes.
+    void Fetch(int length, int64_t position)
+    {
+        const int64_t o = position - m_position;
+        if (length > 0 && position >= 0 && o >= 0 && o + length <= m_size)
+            ++m_hitCount;
+        else
+            Miss(length, position);
+    }
     void Reset();
 
     int GetSize() const { return m_size; }
@@ -113,6 +122,8 @@ public:
     int GetMissCount() const { return m_missCount; }
 
 private:
+    void Miss(int length, int64_t position);
+
     int m_size = 0;
     int64_t m_position = 0;
     int m_hitCount = 0;
@@ -154,7 +165,39 @@ public:
     static int DecodePackedInt(const uint8_t* bytes, int* outLength = nullptr);
     // Bounded decoding: the length of the item at bytes (1..5) with its value in outValue, or 0
     // when the item is cut by the end, has no terminator within 5 bytes or does not fit int32.
-    static int TryDecodePackedInt(const uint8_t* bytes, size_t available, int32_t* outValue);
+    static int TryDecodePackedInt(const uint8_t* bytes, size_t available, int32_t* outValue)
+    {
+        if (available < 5)
+            return TryDecodeLongPackedInt(bytes, available, outValue);
+        // Five bytes are there: no bound checks per byte.
+        const uint32_t b0 = bytes[0];
+        const int32_t sign = (b0 & 0x40) ? -1 : 1;
+        uint32_t m = b0 & 63;
+        if (b0 & 0x80) {
+            *outValue = sign * static_cast<int32_t>(m);
+            return 1;
+        }
+        m |= (bytes[1] & 127u) << 6;
+        if (bytes[1] & 0x80) {
+            *outValue = sign * static_cast<int32_t>(m);
+            return 2;
+        }
+        m |= (bytes[2] & 127u) << 13;
+        if (bytes[2] & 0x80) {
+            *outValue = sign * static_cast<int32_t>(m);
+            return 3;
+        }
+        m |= (bytes[3] & 127u) << 20;
+        if (bytes[3] & 0x80) {
+            *outValue = sign * static_cast<int32_t>(m);
+            return 4;
+        }
+        if (!(bytes[4] & 0x80) || (bytes[4] & 127u) > 15)
+            return 0; // no last byte within five, or beyond 2^31-1
+        m |= (bytes[4] & 127u) << 27;
+        *outValue = sign * static_cast<int32_t>(m);
+        return 5;
+    }
 
     // List scans over length bytes viewed as rows of stride items; only item column of each row
     // is examined. A list ends early at a malformed item.
@@ -170,9 +213,13 @@ public:
 protected:
     // The whole file, for the direct scans of the table (string pool search).
     const uint8_t* FileData() const { return m_data; }
+    // ReadAt without the copy: the window moves as for ReadAt, and the file's bytes at position
+    // are returned with the count of them that exist (at most length) in available.
+    const uint8_t* LocateAt(int length, int64_t position, int kind, int* available);
 
 private:
     friend class CTeskReadBuffer;
+    static int TryDecodeLongPackedInt(const uint8_t* bytes, size_t available, int32_t* outValue);
     void Unmap();
 
     CTeskReadBuffer m_windows[TeskReadKindCount];

@@ -52,8 +52,6 @@ bool MatchWildcard(const char* pattern, const char* text)
 void CTeskRecord::Reset(int fieldCount)
 {
     m_valueCount = 0;
-    m_fieldPerPos.clear();
-    m_valuePerPos.clear();
     fieldCount = std::max(fieldCount, 0);
     if (fieldCount != m_fieldCount) {
         m_firstPos.resize(static_cast<size_t>(fieldCount));
@@ -63,63 +61,79 @@ void CTeskRecord::Reset(int fieldCount)
     m_lastField = -1;
 }
 
-bool CTeskRecord::Add(int field, int value)
-{
-    if (m_valueCount >= kMaxValues || field < 0 || field >= m_fieldCount)
-        return false;
-    const int position = m_valueCount;
-    m_fieldPerPos.push_back(field);
-    m_valuePerPos.push_back(value);
-    if (field != m_lastField) {
-        m_firstPos[static_cast<size_t>(field)] = position;
-        m_lastField = field;
-    }
-    ++m_valueCount;
-    return true;
-}
-
-int CTeskRecord::GetFirstPos(int field) const
-{
-    if (field < 0 || field >= m_fieldCount)
-        return -1;
-    return m_firstPos[static_cast<size_t>(field)];
-}
-
-int CTeskRecord::GetValueAt(int position) const
-{
-    if (position < 0 || position >= m_valueCount)
-        return -1;
-    return m_valuePerPos[static_cast<size_t>(position)];
-}
-
-int CTeskRecord::GetFieldAt(int position) const
-{
-    if (position < 0 || position >= m_valueCount)
-        return -1;
-    return m_fieldPerPos[static_cast<size_t>(position)];
-}
-
 // ---- CStringCache ---------------------------------------------------------------------------------------------
 
-CStringCache::CStringCache() : m_nodes(kNodeCount)
+CStringCache::CStringCache() : m_nodes(kNodeCount), m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
 {
-    m_byId.reserve(kNodeCount);
-    m_byText.reserve(kNodeCount);
     Reset();
 }
 
 void CStringCache::Reset()
 {
+    if (m_clean)
+        return; // nothing was added since the last reset, so every node is as it left it
+    m_clean = true;
     for (int i = 0; i < kNodeCount; ++i) {
         Node& node = m_nodes[static_cast<size_t>(i)];
         node.next = (i + 1) % kNodeCount;
         node.prev = (i + kNodeCount - 1) % kNodeCount;
         node.id = -1;
+        node.hashed = false;
         node.text.clear();
     }
     m_head = 0;
-    m_byId.clear();
-    m_byText.clear();
+    std::fill(m_idSlots.begin(), m_idSlots.end(), IdSlot{0, -1});
+    m_textIndexValid = false;
+}
+
+size_t CStringCache::HomeSlot(int32_t id)
+{
+    return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits);
+}
+
+int CStringCache::FindIdNode(int32_t id) const
+{
+    for (size_t slot = HomeSlot(id);; slot = (slot + 1) & (kSlotCount - 1)) {
+        const IdSlot& entry = m_idSlots[slot];
+        if (entry.node < 0)
+            return -1;
+        if (entry.id == id)
+            return entry.node;
+    }
+}
+
+void CStringCache::InsertId(int node)
+{
+    const int32_t id = m_nodes[static_cast<size_t>(node)].id;
+    size_t slot = HomeSlot(id);
+    while (m_idSlots[slot].node >= 0)
+        slot = (slot + 1) & (kSlotCount - 1);
+    m_idSlots[slot] = IdSlot{id, node};
+}
+
+void CStringCache::EraseId(int node)
+{
+    size_t slot = HomeSlot(m_nodes[static_cast<size_t>(node)].id);
+    while (m_idSlots[slot].node != node) {
+        if (m_idSlots[slot].node < 0)
+            return;
+        slot = (slot + 1) & (kSlotCount - 1);
+    }
+    // Backward-shift deletion keeps every probe sequence unbroken.
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & (kSlotCount - 1);; next = (next + 1) & (kSlotCount - 1)) {
+        const IdSlot entry = m_idSlots[next];
+        if (entry.node < 0)
+            break;
+        const size_t home = HomeSlot(entry.id);
+        // It moves into the hole unless its home lies cyclically in (hole, next].
+        const bool stays = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (!stays) {
+            m_idSlots[hole] = entry;
+            hole = next;
+        }
+    }
+    m_idSlots[hole] = IdSlot{0, -1};
 }
 
 void CStringCache::Touch(int index)
@@ -140,42 +154,84 @@ void CStringCache::Touch(int index)
 
 void CStringCache::Add(int id, std::string_view text)
 {
-    const int index = m_nodes[static_cast<size_t>(m_head)].prev; // least recently used
-    Node& node = m_nodes[static_cast<size_t>(index)];
-    if (node.id != -1) {
-        auto it = m_byId.find(node.id);
-        if (it != m_byId.end() && it->second == index)
-            m_byId.erase(it);
+    // An id already cached keeps one entry: the new one.
+    const int existing = FindIdNode(id);
+    if (existing >= 0) {
+        EraseId(existing);
+        m_nodes[static_cast<size_t>(existing)].id = -1;
+        m_nodes[static_cast<size_t>(existing)].text.clear();
     }
-    if (!node.text.empty()) {
-        auto it = m_byText.find(std::string_view(node.text));
-        if (it != m_byText.end() && it->second == index)
-            m_byText.erase(it);
-    }
-    node.id = id;
-    node.text.assign(text.data(), text.size());
-    m_byId[id] = index;
-    if (!node.text.empty())
-        m_byText[std::string_view(node.text)] = index;
-    m_head = index;
+    AddMissing(id, text);
 }
 
-int CStringCache::FindText(std::string_view text)
+void CStringCache::AddMissing(int id, std::string_view text)
 {
-    auto it = m_byText.find(text);
-    if (it == m_byText.end())
-        return 0;
-    Touch(it->second);
-    return m_nodes[static_cast<size_t>(it->second)].id;
+    m_clean = false;
+    const int index = m_nodes[static_cast<size_t>(m_head)].prev; // least recently used
+    Node& node = m_nodes[static_cast<size_t>(index)];
+    if (node.id != -1)
+        EraseId(index);
+    node.id = id;
+    node.text.assign(text.data(), text.size());
+    node.hashed = false;
+    InsertId(index);
+    m_textIndexValid = false;
+    m_head = index;
 }
 
 const char* CStringCache::FindId(int id)
 {
-    auto it = m_byId.find(id);
-    if (it == m_byId.end())
+    const int node = FindIdNode(id);
+    if (node < 0)
         return nullptr;
-    Touch(it->second);
-    return m_nodes[static_cast<size_t>(it->second)].text.c_str();
+    Touch(node);
+    return m_nodes[static_cast<size_t>(node)].text.c_str();
+}
+
+void CStringCache::BuildTextIndex()
+{
+    std::fill(m_textSlots.begin(), m_textSlots.end(), -1);
+    // From the least to the most recently used, so of two equal texts the newer one is found.
+    int index = m_nodes[static_cast<size_t>(m_head)].prev;
+    for (int i = 0; i < kNodeCount; ++i, index = m_nodes[static_cast<size_t>(index)].prev) {
+        Node& node = m_nodes[static_cast<size_t>(index)];
+        if (node.id == -1 || node.text.empty())
+            continue;
+        if (!node.hashed) {
+            node.textHash = std::hash<std::string_view>{}(node.text);
+            node.hashed = true;
+        }
+        size_t slot = node.textHash & (kSlotCount - 1);
+        for (;; slot = (slot + 1) & (kSlotCount - 1)) {
+            const int other = m_textSlots[slot];
+            if (other < 0)
+                break;
+            const Node& o = m_nodes[static_cast<size_t>(other)];
+            if (o.textHash == node.textHash && o.text == node.text)
+                break; // replaced by the newer entry
+        }
+        m_textSlots[slot] = static_cast<int16_t>(index);
+    }
+    m_textIndexValid = true;
+}
+
+int CStringCache::FindText(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    if (!m_textIndexValid)
+        BuildTextIndex();
+    const size_t hash = std::hash<std::string_view>{}(text);
+    for (size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1)) {
+        const int index = m_textSlots[slot];
+        if (index < 0)
+            return 0;
+        const Node& node = m_nodes[static_cast<size_t>(index)];
+        if (node.textHash == hash && node.text == text) {
+            Touch(index);
+            return node.id;
+        }
+    }
 }
 
 // ---- CTeskTable: open and close -------------------------------------------------------------------------------
@@ -319,7 +375,6 @@ void CTeskTable::Close()
     m_lastRecord = 0;
     m_open = false;
     m_record.Reset(0);
-    m_recordBytes.clear();
     m_fieldLimit = 0;
     m_currentRecord = -1;
     m_recordSet.ClearAll();
@@ -357,29 +412,39 @@ bool CTeskTable::LoadRecord(int n)
     if (!m_open)
         return false;
     const int fields = m_header.FieldCount;
-    m_recordBytes.clear();
     m_record.Reset(fields);
     if (n < 0 || n >= m_header.RecordCount)
         return false;
 
-    uint8_t range[8];
-    if (ReadAt(range, 8, BlockOffset(TeskBlockRowOffsets) + 4 * static_cast<int64_t>(n), TeskReadRowOffsets) != 8)
+    int available = 0;
+    const uint8_t* range = LocateAt(8, BlockOffset(TeskBlockRowOffsets) + 4 * static_cast<int64_t>(n),
+                                    TeskReadRowOffsets, &available);
+    if (available != 8)
         return false;
     const int64_t start = Int32At(range);
     const int64_t end = Int32At(range + 4);
     if (start < 0 || end <= start || end > BlockSize(TeskBlockRowData))
         return false;
     const int length = static_cast<int>(end - start);
-    m_recordBytes.resize(static_cast<size_t>(length));
-    if (ReadAt(m_recordBytes.data(), length, BlockOffset(TeskBlockRowData) + start, TeskReadRowData) != length) {
-        m_recordBytes.clear();
+    const uint8_t* bytes = LocateAt(length, BlockOffset(TeskBlockRowData) + start, TeskReadRowData, &available);
+    if (available != length)
         return false;
-    }
 
     // The stream: v != 0 is field + 1, value + v; 0 is followed by s and d: field + s, value + d.
-    const uint8_t* p = m_recordBytes.data();
+    const uint8_t* p = bytes;
     const uint8_t* stop = p + length;
     const int64_t poolSize = BlockSize(TeskBlockStringPool);
+    const uint8_t* pool = poolSize > 0 ? FileData() + BlockOffset(TeskBlockStringPool) : nullptr;
+    const int64_t limit = m_fieldLimit;
+    // Every value takes at least one byte, so the record holds at most length values.
+    CTeskRecord& record = m_record;
+    const size_t room = std::min<size_t>(static_cast<size_t>(length), CTeskRecord::kMaxValues);
+    if (record.m_values.size() < room)
+        record.m_values.resize(room);
+    CTeskRecord::Pair* out = record.m_values.data();
+    int32_t* first = record.m_firstPos.data();
+    size_t count = 0;
+    int64_t lastField = -1;
     int64_t field = 0;
     int64_t value = 0;
     bool bad = false;
@@ -416,26 +481,28 @@ bool CTeskTable::LoadRecord(int n)
             bad = true;
             break;
         }
-        if (field > m_fieldLimit)
+        if (field > limit)
             break;
-        if (value < 0 || value >= poolSize || !m_record.Add(static_cast<int>(field), static_cast<int>(value))) {
+        if (value < 0 || value >= poolSize || count >= room) {
             bad = true;
             break;
         }
+        // The texts are read next: start fetching them from memory now, all at once.
+        __builtin_prefetch(pool + value);
+        out[count] = {static_cast<int32_t>(field), static_cast<int32_t>(value)};
+        if (field != lastField) {
+            first[field] = static_cast<int32_t>(count);
+            lastField = field;
+        }
+        ++count;
     }
     if (bad) {
-        m_recordBytes.clear();
-        m_record.Reset(fields);
+        record.Reset(fields);
         return false;
     }
+    record.m_valueCount = static_cast<uint16_t>(count);
+    record.m_lastField = static_cast<int>(lastField);
     return true;
-}
-
-int CTeskTable::GetValuePos(int field) const
-{
-    if (field < 0 || field >= GetFieldCount())
-        return -1;
-    return m_record.GetFirstPos(field);
 }
 
 // ---- Texts ----------------------------------------------------------------------------------------------------
@@ -450,19 +517,25 @@ const char* CTeskTable::GetText(int offset, int cacheFlag)
     g_textBuffer[kTeskMaxText] = '\0';
     if (offset < 0) {
         if (cacheFlag)
-            m_textCache.Add(offset, {});
+            m_textCache.AddMissing(offset, {});
         return kEmptyText;
     }
     // At most 256 bytes, and never past the end of the pool.
     const int64_t poolSize = m_open ? BlockSize(TeskBlockStringPool) : 0;
-    int got = 0;
+    size_t length = 0;
     if (offset < poolSize) {
         const int want = static_cast<int>(std::min<int64_t>(kTeskMaxText, poolSize - offset));
-        got = ReadAt(g_textBuffer, want, BlockOffset(TeskBlockStringPool) + offset, TeskReadText);
+        int available = 0;
+        const uint8_t* text = LocateAt(want, BlockOffset(TeskBlockStringPool) + offset, TeskReadText, &available);
+        if (text) {
+            const void* nul = std::memchr(text, 0, static_cast<size_t>(available));
+            length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : static_cast<size_t>(available);
+            std::memcpy(g_textBuffer, text, length);
+        }
     }
-    g_textBuffer[got] = '\0';
+    g_textBuffer[length] = '\0';
     if (cacheFlag)
-        m_textCache.Add(offset, std::string_view(g_textBuffer));
+        m_textCache.AddMissing(offset, std::string_view(g_textBuffer, length));
     return g_textBuffer;
 }
 

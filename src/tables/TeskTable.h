@@ -30,27 +30,54 @@ public:
     static constexpr int kMaxValues = 65535;
 
     void Reset(int fieldCount);
-    // False when the record already holds kMaxValues values.
-    bool Add(int field, int value);
+    // False when the record already holds kMaxValues values or field is outside the fields.
+    bool Add(int field, int value)
+    {
+        if (m_valueCount >= kMaxValues || field < 0 || field >= m_fieldCount)
+            return false;
+        if (m_valueCount == m_values.size())
+            m_values.resize(m_values.size() * 2 + 16);
+        m_values[m_valueCount] = {field, value};
+        if (field != m_lastField) {
+            m_firstPos[static_cast<size_t>(field)] = m_valueCount;
+            m_lastField = field;
+        }
+        ++m_valueCount;
+        return true;
+    }
     // Position of the field's first value, -1 when none or outside the fields.
-    int GetFirstPos(int field) const;
+    int GetFirstPos(int field) const
+    {
+        return field < 0 || field >= m_fieldCount ? -1 : m_firstPos[static_cast<size_t>(field)];
+    }
     // Value (a string-pool offset) at position, -1 outside 0 .. value count - 1.
-    int GetValueAt(int position) const;
+    int GetValueAt(int position) const
+    {
+        return position < 0 || position >= m_valueCount ? -1 : m_values[static_cast<size_t>(position)].value;
+    }
     // Field of the value at position, -1 outside.
-    int GetFieldAt(int position) const;
+    int GetFieldAt(int position) const
+    {
+        return position < 0 || position >= m_valueCount ? -1 : m_values[static_cast<size_t>(position)].field;
+    }
     int GetValueCount() const { return m_valueCount; }
     int GetFieldCount() const { return m_fieldCount; }
 
 private:
+    friend class CTeskTable; // decodes a record stream straight into the arrays
+    struct Pair {
+        int32_t field;
+        int32_t value;
+    };
     uint16_t m_valueCount = 0;
     int m_fieldCount = 0;
     int m_lastField = -1;
-    std::vector<int32_t> m_fieldPerPos;
-    std::vector<int32_t> m_valuePerPos;
+    std::vector<Pair> m_values; // field and value per position; its size is only capacity
     std::vector<int32_t> m_firstPos;
 };
 
-// Texts by string-pool offset, least recently used out first (2500 entries).
+// Texts by string-pool offset, least recently used out first (2500 entries). Entries are found
+// by id through an open-addressing index; the index by text is rebuilt when a search needs it.
 class CStringCache {
 public:
     static constexpr int kNodeCount = 2500;
@@ -61,24 +88,41 @@ public:
 
     void Reset();
     void Add(int id, std::string_view text);
+    // Add for an id known not to be cached.
+    void AddMissing(int id, std::string_view text);
     // Id of the entry holding text (it becomes most recently used), 0 when absent.
     int FindText(std::string_view text);
     // Text of the entry holding id (it becomes most recently used), null when absent.
     const char* FindId(int id);
 
 private:
+    static constexpr int kSlotBits = 13; // 8192 slots for 2500 entries
+    static constexpr int kSlotCount = 1 << kSlotBits;
     struct Node {
         int prev = 0;
         int next = 0;
         int32_t id = -1;
+        bool hashed = false; // textHash is that of text
+        size_t textHash = 0;
         std::string text;
     };
     void Touch(int node);
+    static size_t HomeSlot(int32_t id);
+    int FindIdNode(int32_t id) const;
+    void EraseId(int node);
+    void InsertId(int node);
+    void BuildTextIndex();
 
     std::vector<Node> m_nodes;
     int m_head = 0;
-    std::unordered_map<int32_t, int> m_byId;
-    std::unordered_map<std::string_view, int> m_byText;
+    struct IdSlot {
+        int32_t id;
+        int32_t node; // -1 = free
+    };
+    std::vector<IdSlot> m_idSlots; // linear probing
+    std::vector<int16_t> m_textSlots; // node per slot, -1 = free; valid while m_textIndexValid
+    bool m_textIndexValid = false;
+    bool m_clean = false;
 };
 
 class CTeskTable : public CTeskFile {
@@ -116,7 +160,7 @@ public:
 
     // The loaded record's values: the position of a field's first value (-1 when none); further
     // values of the field follow at the next positions (GetFieldAt tells where they end).
-    int GetValuePos(int field) const;
+    int GetValuePos(int field) const { return m_record.GetFirstPos(field); }
     int GetValueAt(int position) const { return m_record.GetValueAt(position); }
     int GetFieldAt(int position) const { return m_record.GetFieldAt(position); }
     int GetValueCount() const { return m_record.GetValueCount(); }
@@ -189,7 +233,6 @@ private:
     int m_currentKey = -1;
     std::vector<uint8_t> m_postingBytes;
     std::vector<std::pair<int32_t, int32_t>> m_postingRuns; // first and last record of each run
-    std::vector<uint8_t> m_recordBytes;
     int m_fieldLimit = 0;
     CTeskRecord m_record;
     CStringCache m_textCache;

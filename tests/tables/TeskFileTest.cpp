@@ -94,6 +94,16 @@ TEST(PackedInt, NonCanonicalAndMalformedItems)
         const Bytes bytes = Hex(c.hex);
         int32_t value = -77;
         EXPECT_EQ(CTeskFile::TryDecodePackedInt(bytes.data(), bytes.size(), &value), c.length);
+        if (c.length > 0 || bytes.size() >= 5) {
+            // The same with more bytes behind it (the decoder's unchecked path).
+            Bytes padded = bytes;
+            padded.resize(bytes.size() + 8, 0x81);
+            int32_t again = -77;
+            EXPECT_EQ(CTeskFile::TryDecodePackedInt(padded.data(), padded.size(), &again), c.length);
+            if (c.length > 0) {
+                EXPECT_EQ(again, c.value);
+            }
+        }
         if (c.length > 0) {
             EXPECT_EQ(value, c.value);
             int length = 0;

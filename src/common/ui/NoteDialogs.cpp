@@ -1,6 +1,7 @@
 #include "common/ui/NoteDialogs.h"
 
 #include "common/AppSettings.h"
+#include "common/ui/WindowSize.h"
 
 // ---- CEditNoteDlg ------------------------------------------------------------------------------------------
 
@@ -89,8 +90,7 @@ BOOL CCheckBoxSelectorDlg::OnInitDialog()
         }
         CRect rcDialog;
         GetWindowRect(&rcDialog);
-        SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, rcDialog.Width(), rcDialog.Height() - height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowFrameSize(this, rcDialog.Width(), rcDialog.Height() - height);
     }
     return TRUE;
 }

@@ -1,6 +1,9 @@
 #include "viewer/NavigationOutline.h"
 
+#include "common/CostText.h"
+#include "framework/Wnd.h"
 #include "framework/core/File.h"
+#include "viewer/MenuListDlg.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +33,7 @@ BOOL CNavigationOutline::RemoveAll()
     m_recordIndex.RemoveAll();
     m_keyIndex.RemoveAll();
     m_nBreakEvery = 0;
+    m_menu.DestroyMenu();
     return TRUE;
 }
 
@@ -98,6 +102,89 @@ CString CNavigationOutline::GetKeyFromCommand(UINT commandId) const
 {
     const int index = IndexFromCommand(commandId);
     return index < 0 ? CString() : m_keys.GetAt(index);
+}
+
+void CNavigationOutline::BuildMenu(BOOL startItems)
+{
+    m_menu.DestroyMenu();
+    if (m_strStartPrefix.IsEmpty()) m_strStartPrefix = "Start of ";
+
+    // One open popup per level; a popup appended to its parent belongs to it from then on.
+    HMENU popups[kOutlineMaxLevel + 1] = {};
+    CString captions[kOutlineMaxLevel + 1];
+    auto create = [](HMENU& popup) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        popup = menu.Detach();
+    };
+    auto ensure = [&create](HMENU& popup) {
+        if (!popup) create(popup);
+    };
+    create(popups[0]);
+
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const int level = std::min<int>(m_levels[i], kOutlineMaxLevel);
+        const int next = i + 1 < count ? std::min<int>(m_levels[i + 1], kOutlineMaxLevel) : 0;
+        const UINT id = kOutlineFirstCommand + static_cast<UINT>(i);
+
+        if (level >= next) {
+            ensure(popups[level]);
+            m_menuHandles[i] = popups[level];
+            UINT flags = MF_STRING;
+            if (m_nBreakEvery != 0 && i != 0 && i % m_nBreakEvery == 0) flags |= MF_MENUBARBREAK;
+            CMenu::FromHandle(popups[level])->AppendMenu(flags, id, EscapeAmpersands(m_texts[i]));
+            for (int closing = level; closing > next; --closing) {
+                ensure(popups[closing - 1]);
+                CMenu::FromHandle(popups[closing - 1])
+                    ->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popups[closing]),
+                                 EscapeAmpersands(captions[closing]));
+                popups[closing] = nullptr;
+            }
+        } else {
+            if (popups[next]) DestroyMenu(popups[next]);
+            create(popups[next]);
+            if (level != 0) m_menuHandles[i] = popups[level];
+            captions[next] = m_texts[i];
+            if (startItems) {
+                CMenu* popup = CMenu::FromHandle(popups[next]);
+                popup->AppendMenu(MF_STRING, id, EscapeAmpersands(m_strStartPrefix + m_texts[i]));
+                popup->AppendMenu(MF_SEPARATOR);
+            }
+        }
+    }
+    // Every level above 0 was closed by the last entry (its next level is 0).
+    for (int level = 1; level <= kOutlineMaxLevel; ++level) {
+        if (popups[level]) DestroyMenu(popups[level]);
+    }
+    m_menu.Attach(popups[0]);
+}
+
+BOOL CNavigationOutline::TrackMenu(int x, int y, CWnd* parent, LPCTSTR key, BOOL startItems, BOOL popupOnly)
+{
+    if (!m_menu.GetSafeHmenu()) BuildMenu(startItems);
+
+    HMENU shown = nullptr;
+    if (key) {
+        const int index = FindByRecord(FindRecord(key, FALSE, -1));
+        if (index >= 0 && m_menuHandles[index]) shown = m_menuHandles[index];
+    }
+
+    if (!popupOnly) {
+        bool oneLevel = true;
+        for (int i = 1; i < GetCount() && oneLevel; ++i) oneLevel = m_levels[i] == m_levels[0];
+        if (oneLevel) {
+            CMenuListDlg dialog(parent);
+            dialog.m_pOutline = this;
+            dialog.m_pTarget = parent;
+            dialog.m_hMenu = m_menu.GetSafeHmenu();
+            dialog.DoModal();
+            return TRUE;
+        }
+    }
+
+    CMenu* menu = shown ? CMenu::FromHandle(shown) : &m_menu;
+    return menu->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, parent);
 }
 
 BOOL CNavigationOutline::SaveToFile(LPCTSTR path)

@@ -6,6 +6,7 @@
 // A damaged file loads as a failure with the outline left empty.
 #pragma once
 
+#include "framework/Menu.h"
 #include "framework/core/Archive.h"
 #include "framework/core/CString.h"
 #include "framework/core/Collections.h"
@@ -13,6 +14,8 @@
 
 constexpr UINT kOutlineFirstCommand = 20000;
 constexpr int kOutlineMaxLevel = 9;   // levels 0 .. 9: the depth of the popup stack
+
+class CWnd;
 
 class CNavigationOutline : public CObject {
     DECLARE_SERIAL(CNavigationOutline)
@@ -47,6 +50,13 @@ public:
     const CString& GetKey(int index) const { return m_keys.ElementAt(index); }
     const CString& GetText(int index) const { return m_texts.ElementAt(index); }
 
+    // Builds m_menu: a heading with children becomes a submenu named after it (with startItems its first
+    // item, m_strStartPrefix + text, picks the heading itself); a heading without children is an item.
+    void BuildMenu(BOOL startItems);
+    // Shows the outline at the screen point (x, y), owned by parent: with a key, the submenu holding the
+    // entry found for it; a one-level outline in the menu-list dialog unless popupOnly.
+    BOOL TrackMenu(int x, int y, CWnd* parent, LPCTSTR key, BOOL startItems, BOOL popupOnly);
+
     BOOL SaveToFile(LPCTSTR path);
     BOOL LoadFromFile(LPCTSTR path);
     void Serialize(CArchive& ar) override;
@@ -55,10 +65,11 @@ public:
     CDWordArray m_records;
     CStringArray m_keys;
     CStringArray m_texts;
-    CPtrArray m_menuHandles;
+    CArray<HMENU, HMENU> m_menuHandles;   // popup each entry was appended to by the last build
     CDWordArray m_extras;
     CMapPtrToPtr m_recordIndex{10};
     CMapStringToPtr m_keyIndex{10};
+    CMenu m_menu;
     CString m_strStartPrefix;
     int m_nBreakEvery = 0;
 };

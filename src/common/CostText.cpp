@@ -1,6 +1,6 @@
 #include "common/CostText.h"
 
-#include "framework/core/Platform.h"
+#include "framework/Gdi.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -148,9 +148,11 @@ BOOL IsBlank(LPCTSTR text)
 
 void TwipsToPixels(RECT& rect)
 {
-    const CScreenMetrics m = Platform().GetScreenMetrics();
-    rect.left = static_cast<LONG>(static_cast<long long>(rect.left) * m.dpiX / 1440);
-    rect.right = static_cast<LONG>(static_cast<long long>(rect.right) * m.dpiX / 1440);
-    rect.top = static_cast<LONG>(static_cast<long long>(rect.top) * m.dpiY / 1440);
-    rect.bottom = static_cast<LONG>(static_cast<long long>(rect.bottom) * m.dpiY / 1440);
+    // The screen's logical pixels per inch, as every device context of the framework reports them.
+    const long long dpiX = GetDeviceCaps(nullptr, LOGPIXELSX);
+    const long long dpiY = GetDeviceCaps(nullptr, LOGPIXELSY);
+    rect.left = static_cast<LONG>(rect.left * dpiX / 1440);
+    rect.right = static_cast<LONG>(rect.right * dpiX / 1440);
+    rect.top = static_cast<LONG>(rect.top * dpiY / 1440);
+    rect.bottom = static_cast<LONG>(rect.bottom * dpiY / 1440);
 }

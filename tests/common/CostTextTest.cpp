@@ -2,7 +2,7 @@
 
 #include "TestEnv.h"
 
-#include "framework/core/RecordingPlatform.h"
+#include "framework/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -164,18 +164,13 @@ TEST(CostText, AmpersandsAndBlanks)
 
 TEST(CostText, TwipsToPixels)
 {
-    CRecordingPlatform platform;
-    platform.screen.dpiX = 96;
-    platform.screen.dpiY = 120;
+    ASSERT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), 96);
     RECT r{1440, 720, 2000, -1440};
-    {
-        CScopedPlatform scoped(platform);
-        TwipsToPixels(r);
-    }
+    TwipsToPixels(r);
     EXPECT_EQ(r.left, 96);
-    EXPECT_EQ(r.top, 60);
+    EXPECT_EQ(r.top, 48);
     EXPECT_EQ(r.right, 133);  // 2000 * 96 / 1440 = 133.3, truncated
-    EXPECT_EQ(r.bottom, -120);
+    EXPECT_EQ(r.bottom, -96);
 }
 
 TEST(CostText, NoLocaleDependence)

@@ -530,16 +530,24 @@ void EngineFltLoad(benchmark::State& state)
 class Reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, double> medians;  // from the aggregates of repeated runs
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
-                                                        benchmark::GetTimeUnitMultiplier(run.time_unit));
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double t = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                seconds[run.run_name.function_name].push_back(t);
+            else if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     double Median(const std::string& name) const
     {
+        if (const auto m = medians.find(name); m != medians.end())
+            return m->second;
         const auto it = seconds.find(name);
         if (it == seconds.end() || it->second.empty())
             return 0;

@@ -13,6 +13,7 @@ void BuildAll(Context& ctx)
     BuildAssemblies(ctx);
     BuildModels(ctx);
     BuildWords(ctx);
+    BuildPages(ctx);
     BuildPdfs(ctx);
 }
 

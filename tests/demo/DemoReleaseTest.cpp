@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include <QImage>
+
 #include "ReleaseTable.h"
 #include "tskwriter/TeskWriter.h"
 
@@ -37,7 +39,15 @@ TEST(DemoRelease, EveryTableFileIsCanonical)
         EXPECT_EQ(tsk::VerifyTesk(std::vector<uint8_t>(bytes.begin(), bytes.end())), "") << name;
         ++tables;
     }
-    EXPECT_GE(tables, 9);
+    // Every table the program opens, spelled as it opens them.
+    for (const char* name :
+         {"BookCode.tsk", "location.tsk", "CCI.tsk", "AssmCCI.tsk", "Units.tsk", "UnitIndx.tsk", "RefUnit.tsk",
+          "MF95XRef.tsk", "CrewSTD.tsk", "CrewMET.tsk", "CrewOPN.tsk", "LaborSTD.tsk", "LaborRR.tsk", "LaborOPN.tsk",
+          "EquipSTD.tsk", "EquipMET.tsk", "Div17.tsk", "D17Index.tsk", "AssmDesc.tsk", "AssmHead.tsk", "AssmComp.tsk",
+          "AssmIndx.tsk", "RefAssm.tsk", "SfcmDesc.tsk", "Sfcmmtrx.tsk", "SFcmMstr.tsk", "SFcmbsmn.tsk", "Sfcmhead.tsk",
+          "SfCmadds.tsk", "SFCMIndx.tsk", "RefModel.tsk", "Dictnary.tsk", "Abbrev.tsk", "Measure.tsk"})
+        EXPECT_TRUE(demotest::FileExists(ReleaseFolder() + name)) << name;
+    EXPECT_EQ(tables, 31);
 }
 
 TEST(DemoRelease, IdentificationFileMarksTheFolder)
@@ -1066,5 +1076,193 @@ TEST(DemoRelease, ModelMastersBasementsAndAdditivesLinkUp)
         lastDesc = desc;
         EXPECT_FALSE(d.Select("bldg_code", idx.Text(r, "CsiLineNum")).empty());
         EXPECT_EQ(idx.Texts(r, "BookCode"), TitlesWith("HasModels"));
+    }
+}
+
+namespace {
+
+// Every picture a page names by the Open Titles rule: the text after each of the first two
+// "images/" up to the first '.', as a .bmp file of HTML/images/.
+std::vector<std::string> PagePictures(const std::string& page)
+{
+    std::vector<std::string> names;
+    std::size_t at = page.find("images/");
+    for (int i = 0; i < 2 && at != std::string::npos; ++i) {
+        const std::size_t start = at + 7;
+        names.push_back(page.substr(start, page.find('.', start) - start) + ".bmp");
+        at = page.find("images/", start);
+    }
+    return names;
+}
+
+QImage LoadImage(const std::string& path)
+{
+    const std::string bytes = demotest::ReadFile(path);
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    return image;
+}
+
+}  // namespace
+
+TEST(DemoRelease, PagesAndPicturesOfTheRelease)
+{
+    const std::string html = ReleaseFolder() + "HTML/";
+    std::vector<std::string> pages = {"open.htm", "open16.htm", "Tarvex.htm", "CONTACT.HTM", "ISPS.HTM", "SHUTDOWN.HTM"};
+    ReleaseTable book("BookCode.tsk");
+    for (int r = 0; r < book.Count(); ++r)
+        if (book.Text(r, "BookCode") != "00") {
+            pages.push_back("Book" + book.Text(r, "BookCode") + ".htm");
+            pages.push_back("Book16" + book.Text(r, "BookCode") + ".htm");
+        }
+    int pictures = 0;
+    for (const std::string& name : pages) {
+        const std::string page = demotest::ReadFile(html + name);
+        ASSERT_FALSE(page.empty()) << name;
+        EXPECT_NE(page.find("<BODY"), std::string::npos) << name << ": the text is taken from <BODY> on";
+        for (const std::string& picture : PagePictures(page)) {
+            const QImage image = LoadImage(html + "images/" + picture);
+            EXPECT_FALSE(image.isNull()) << name << " " << picture;
+            ++pictures;
+        }
+    }
+    EXPECT_GE(pictures, 10);
+    EXPECT_GE(PagePictures(demotest::ReadFile(html + "open.htm")).size(), 2u) << "the opening page shows two pictures";
+    for (const char* start : {"Tarvex.htm", "CONTACT.HTM", "ISPS.HTM"})
+        EXPECT_NE(demotest::ReadFile(html + start).find("/TARVEX/HOME/"), std::string::npos) << start;
+    for (const char* gif : {"txlogo.gif", "CONTACT.GIF", "ISPS.GIF", "QUENCOM.GIF", "CYBER.GIF", "HOME.GIF"}) {
+        const QImage image = LoadImage(html + gif);
+        EXPECT_FALSE(image.isNull()) << gif;
+    }
+    ReleaseTable models("SfcmDesc.tsk");
+    for (int r = 0; r < models.Count(); ++r) {
+        const QImage image = LoadImage(ReleaseFolder() + "Images/Models/Small/" + models.Text(r, "bldg_code") + ".bmp");
+        EXPECT_EQ(image.width(), 160);
+        EXPECT_EQ(image.height(), 100);
+    }
+}
+
+TEST(DemoRelease, PdfFilesAreWellFormed)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ReleaseFolder() + "PDF")) {
+        if (entry.path().extension() != ".pdf")
+            continue;
+        ++count;
+        const std::string pdf = demotest::ReadFile(entry.path().string());
+        const std::string name = entry.path().filename().string();
+        ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0) << name;
+        ASSERT_GE(pdf.size(), 6u);
+        EXPECT_EQ(pdf.compare(pdf.size() - 6, 6, "%%EOF\n"), 0) << name;
+        const std::size_t sx = pdf.rfind("startxref\n");
+        ASSERT_NE(sx, std::string::npos) << name;
+        const std::size_t xref = std::stoul(pdf.substr(sx + 10));
+        ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0) << name;
+        // "0 n": the first object number and the count; entries of 20 bytes each.
+        std::size_t at = pdf.find('\n', xref + 5) + 1;
+        const int objects = std::stoi(pdf.substr(xref + 7));
+        EXPECT_GE(objects, 5) << name;
+        for (int i = 0; i < objects; ++i, at += 20) {
+            const std::string entryText = pdf.substr(at, 20);
+            ASSERT_EQ(entryText.size(), 20u) << name;
+            if (i == 0)
+                continue;
+            const std::size_t offset = std::stoul(entryText.substr(0, 10));
+            EXPECT_EQ(pdf.compare(offset, std::to_string(i).size() + 6, std::to_string(i) + " 0 obj"), 0)
+                << name << " object " << i;
+        }
+        EXPECT_NE(pdf.find("/Type /Page "), std::string::npos) << name;
+    }
+    EXPECT_GT(count, 100);
+}
+
+TEST(DemoRelease, WordFilesCoverEveryUnit)
+{
+    auto key = [](const std::string& w) {
+        std::string k = Alnum(w, 1000);
+        std::transform(k.begin(), k.end(), k.begin(), ::tolower);
+        return k;
+    };
+    std::set<std::string> measures;
+    for (const char* file : {"Dictnary.tsk", "Abbrev.tsk", "Measure.tsk"}) {
+        const std::string text = demotest::ReadFile(ReleaseFolder() + file);
+        ASSERT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << file << " lines end in LF";
+        EXPECT_EQ(text.back(), '\n');
+        std::string last = "";
+        bool first = true;
+        std::size_t start = 0;
+        int lines = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
+            const std::size_t bar = line.find('|');
+            ASSERT_NE(bar, std::string::npos) << file << ": " << line;
+            ASSERT_GT(bar, 0u) << file << ": " << line;
+            const std::string word = line.substr(0, bar);
+            // Sorted and distinct in the order the search bisects in.
+            if (!first) {
+                EXPECT_LT(last, key(word)) << file << ": " << word;
+            }
+            first = false;
+            last = key(word);
+            if (std::string(file) == "Measure.tsk")
+                measures.insert(word);
+            ++lines;
+        }
+        EXPECT_GE(lines, 40) << file;
+    }
+    // The unit-of-measure lookup finds the unit text exactly, or it beeps.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> units = {
+        {"Units.tsk", {"Unit", "MetricUnit"}}, {"Div17.tsk", {"Unit", "MetricUnit"}},
+        {"AssmDesc.tsk", {"unit", "metric_unit"}}};
+    for (const auto& [file, fields] : units) {
+        ReleaseTable t(file);
+        for (int r = 0; r < t.Count(); ++r) {
+            if (t.Text(r, "FormatCode") == "C1")
+                continue;
+            for (const std::string& f : fields) {
+                const std::string u = t.Text(r, f);
+                if (!u.empty()) {
+                    EXPECT_TRUE(measures.count(u)) << file << " " << f << " " << u;
+                }
+            }
+        }
+    }
+}
+
+TEST(DemoRelease, ResourceFilesBesideTheRelease)
+{
+    const std::string folder = demotest::ResourceFolder();
+    const std::string tips = demotest::ReadFile(folder + "tips.txt");
+    int tipLines = 0;
+    std::size_t start = 0;
+    while (start < tips.size()) {
+        const std::size_t end = tips.find('\n', start);
+        const std::string line = tips.substr(start, end - start);
+        start = end == std::string::npos ? tips.size() : end + 1;
+        if (!line.empty() && line[0] != ';' && line[0] != ' ' && line[0] != '\t') {
+            ++tipLines;
+            EXPECT_LT(line.size(), 999u);
+        }
+    }
+    EXPECT_GE(tipLines, 10);
+    EXPECT_EQ(tips[0], ';') << "the first lines are comments";
+
+    const std::string convert = demotest::ReadFile(folder + "Convert.dat");
+    EXPECT_NE(convert.find("[Factors]\r\n"), std::string::npos);
+    EXPECT_NE(convert.find("L.F. to m=0.3048\r\n"), std::string::npos);
+    EXPECT_EQ(convert.find("\n\n"), std::string::npos);
+
+    // The product directory: its marker, start page and a page per section of the cross-reference.
+    EXPECT_TRUE(demotest::FileExists(folder + "Vendrix/homes/index.html"));
+    EXPECT_TRUE(demotest::FileExists(folder + "Vendrix/index.html"));
+    ReleaseTable mf("MF95XRef.tsk");
+    for (int r = 0; r < mf.Count(); ++r) {
+        const std::string n = mf.Text(r, "MFLineNum");
+        EXPECT_TRUE(demotest::FileExists(folder + "Vendrix/products/" + n.substr(0, 2) + "000/" + n.substr(0, 3) +
+                                         "00/index.html"))
+            << n;
     }
 }

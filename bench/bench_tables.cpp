@@ -456,8 +456,8 @@ void SqliteSelectRead(benchmark::State& state)
         while (sqlite3_step(s.readUnits) == SQLITE_ROW) {
             ++records;
             for (int c = 1; c < columns; ++c)
-                if (sqlite3_column_type(s.readUnits, c) != SQLITE_NULL) {
-                    benchmark::DoNotOptimize(sqlite3_column_text(s.readUnits, c));
+                if (const unsigned char* text = sqlite3_column_text(s.readUnits, c)) {
+                    benchmark::DoNotOptimize(text);
                     bytes += static_cast<std::size_t>(sqlite3_column_bytes(s.readUnits, c));
                 }
         }

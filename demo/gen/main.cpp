@@ -1,5 +1,6 @@
 // demogen: writes the bundled demo release CostDemo and the resource files beside it from the
 // catalogue under demo/data, or a large release for benchmarks.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,13 +83,18 @@ int main(int argc, char** argv)
         demo::Options options;
         options.dataDir = data;
         if (!large.empty()) {
-            // Measure the normal release, then scale the unit items to the asked size.
-            demo::Context probe;
-            probe.options = options;
-            demo::BuildAll(probe);
-            const demo::TableOut* units = probe.release.Find("Units.tsk");
-            const long base = units ? static_cast<long>(units->Size()) : 1;
-            options.unitScale = static_cast<int>(std::max(1L, (lines + base - 1) / std::max(1L, base)));
+            // Unit records grow linearly with the scale: measure two scales, then pick the one
+            // that gives the asked size.
+            auto unitRecords = [&](int scale) {
+                demo::Context probe;
+                probe.options = options;
+                probe.options.unitScale = scale;
+                demo::BuildAll(probe);
+                const demo::TableOut* units = probe.release.Find("Units.tsk");
+                return units ? static_cast<long>(units->Size()) : 0L;
+            };
+            const long one = unitRecords(1), perScale = std::max(1L, unitRecords(2) - one);
+            options.unitScale = static_cast<int>(std::max(1L, (lines - (one - perScale) + perScale - 1) / perScale));
             demo::Context ctx;
             ctx.options = options;
             demo::BuildAll(ctx);

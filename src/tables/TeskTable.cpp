@@ -63,7 +63,7 @@ void CTeskRecord::Reset(int fieldCount)
 
 // ---- CStringCache ---------------------------------------------------------------------------------------------
 
-CStringCache::CStringCache() : m_nodes(kNodeCount), m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
+CStringCache::CStringCache() : m_nodes(kNodeCount), m_links(kNodeCount), m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
 {
     Reset();
 }
@@ -75,8 +75,8 @@ void CStringCache::Reset()
     m_clean = true;
     for (int i = 0; i < kNodeCount; ++i) {
         Node& node = m_nodes[static_cast<size_t>(i)];
-        node.next = (i + 1) % kNodeCount;
-        node.prev = (i + kNodeCount - 1) % kNodeCount;
+        m_links[static_cast<size_t>(i)] = Link{static_cast<int16_t>((i + kNodeCount - 1) % kNodeCount),
+                                              static_cast<int16_t>((i + 1) % kNodeCount)};
         node.id = -1;
         node.hashed = false;
         node.text.clear();
@@ -140,15 +140,15 @@ void CStringCache::Touch(int index)
 {
     if (index == m_head)
         return;
-    Node& node = m_nodes[static_cast<size_t>(index)];
+    Link& link = m_links[static_cast<size_t>(index)];
     // Unlink, then insert just before head and make it head.
-    m_nodes[static_cast<size_t>(node.prev)].next = node.next;
-    m_nodes[static_cast<size_t>(node.next)].prev = node.prev;
-    Node& head = m_nodes[static_cast<size_t>(m_head)];
-    node.next = m_head;
-    node.prev = head.prev;
-    m_nodes[static_cast<size_t>(head.prev)].next = index;
-    head.prev = index;
+    m_links[static_cast<size_t>(link.prev)].next = link.next;
+    m_links[static_cast<size_t>(link.next)].prev = link.prev;
+    Link& head = m_links[static_cast<size_t>(m_head)];
+    link.next = static_cast<int16_t>(m_head);
+    link.prev = head.prev;
+    m_links[static_cast<size_t>(head.prev)].next = static_cast<int16_t>(index);
+    head.prev = static_cast<int16_t>(index);
     m_head = index;
 }
 
@@ -167,7 +167,7 @@ void CStringCache::Add(int id, std::string_view text)
 void CStringCache::AddMissing(int id, std::string_view text)
 {
     m_clean = false;
-    const int index = m_nodes[static_cast<size_t>(m_head)].prev; // least recently used
+    const int index = m_links[static_cast<size_t>(m_head)].prev; // least recently used
     Node& node = m_nodes[static_cast<size_t>(index)];
     if (node.id != -1)
         EraseId(index);
@@ -192,8 +192,8 @@ void CStringCache::BuildTextIndex()
 {
     std::fill(m_textSlots.begin(), m_textSlots.end(), -1);
     // From the least to the most recently used, so of two equal texts the newer one is found.
-    int index = m_nodes[static_cast<size_t>(m_head)].prev;
-    for (int i = 0; i < kNodeCount; ++i, index = m_nodes[static_cast<size_t>(index)].prev) {
+    int index = m_links[static_cast<size_t>(m_head)].prev;
+    for (int i = 0; i < kNodeCount; ++i, index = m_links[static_cast<size_t>(index)].prev) {
         Node& node = m_nodes[static_cast<size_t>(index)];
         if (node.id == -1 || node.text.empty())
             continue;

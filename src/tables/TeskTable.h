@@ -98,9 +98,11 @@ public:
 private:
     static constexpr int kSlotBits = 13; // 8192 slots for 2500 entries
     static constexpr int kSlotCount = 1 << kSlotBits;
+    struct Link {
+        int16_t prev;
+        int16_t next;
+    };
     struct Node {
-        int prev = 0;
-        int next = 0;
         int32_t id = -1;
         bool hashed = false; // textHash is that of text
         size_t textHash = 0;
@@ -114,6 +116,7 @@ private:
     void BuildTextIndex();
 
     std::vector<Node> m_nodes;
+    std::vector<Link> m_links; // the use-order ring, apart from the texts so it stays compact
     int m_head = 0;
     struct IdSlot {
         int32_t id;

@@ -159,6 +159,27 @@ TEST_F(TileBitmapTest, DrawsNothingWhenEmptyOrTheRectangleIsEmpty)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(At(img, x, y), RGB(255, 0, 255));
 }
 
+TEST_F(TileBitmapTest, TheProgramsTilesAre48By48With16Colours)
+{
+    for (UINT id : {157u, 158u, 159u, 163u, 164u, 165u, 166u, 167u, 7019u, 7020u, 7021u, 7022u}) {
+        HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(id), RT_BITMAP);
+        ASSERT_NE(res, nullptr) << id;
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, res)));
+        EXPECT_EQ(header->biSize, 40u) << id;
+        EXPECT_EQ(header->biWidth, 48) << id;
+        EXPECT_EQ(header->biHeight, 48) << id;
+        EXPECT_EQ(header->biBitCount, 4) << id;
+        HPALETTE palette = nullptr;
+        HBITMAP bitmap = LoadDibResource(nullptr, id, palette);
+        EXPECT_NE(bitmap, nullptr) << id;
+        ASSERT_NE(palette, nullptr) << id;
+        CPalette wrapper;
+        wrapper.Attach(palette);
+        EXPECT_EQ(wrapper.GetEntryCount(), 16) << id;
+        ::DeleteObject(bitmap);
+    }
+}
+
 // ---- DIB files -------------------------------------------------------------------------------------------
 
 struct DibHandle {

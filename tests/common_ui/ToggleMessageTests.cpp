@@ -33,6 +33,7 @@ TEST_F(ToggleTest, OnceSilencedAMessageBeepsAndReturnsOkWithoutShowing)
     first.whileOpen = [](Toggle& d) {
         EXPECT_EQ(Text(d, IDC_TOGGLE_MESSAGE_TEXT), "The line you looked for is not in the data.");
         EXPECT_TRUE(d.GetDlgItem(IDC_TOGGLE_MESSAGE_CHECK)->IsWindowVisible());
+        EXPECT_NE(d.GetIcon(FALSE), nullptr) << "the program icon as the small icon";
         EXPECT_EQ(Text(d, IDC_TOGGLE_MESSAGE_CHECK), "Don't show me this message again.");
         uitest::Click(d, IDC_TOGGLE_MESSAGE_CHECK);
         uitest::Click(d, IDOK);

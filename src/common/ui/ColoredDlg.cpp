@@ -1,7 +1,6 @@
 #include "common/ui/ColoredDlg.h"
 
 #include "common/AppSettings.h"
-#include "framework/Resources.h"
 
 BEGIN_MESSAGE_MAP(CColoredDlg, CDialog)
 END_MESSAGE_MAP()
@@ -57,12 +56,4 @@ void CColoredDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (!m_painter.Attach(lpDrawItemStruct->hwndItem)) return;
     m_painter.DrawItem(lpDrawItemStruct);
     m_painter.Detach();
-}
-
-void SetDialogIcon(CWnd* pWnd, WPARAM iconKind)
-{
-    static HICON hIcon = nullptr;   // loaded once, shared by every window
-    if (!pWnd) return;
-    if (!hIcon) hIcon = AfxLoadIcon(IDI_PROGRAM);
-    pWnd->SendMessage(WM_SETICON, iconKind, reinterpret_cast<LPARAM>(hIcon));
 }

@@ -29,8 +29,3 @@ public:
 
     DECLARE_MESSAGE_MAP()
 };
-
-// Sends the program icon (icon 7023, loaded once) to a window as its big or small icon (ICON_BIG,
-// ICON_SMALL); nothing for a null window.
-void SetDialogIcon(CWnd* pWnd, WPARAM iconKind = ICON_SMALL);
-constexpr UINT IDI_PROGRAM = 7023;

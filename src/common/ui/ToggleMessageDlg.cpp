@@ -1,5 +1,6 @@
 #include "common/ui/ToggleMessageDlg.h"
 
+#include "common/AppSettings.h"
 #include "common/Profile.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ void CToggleMessageDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CToggleMessageDlg::OnInitDialog()
 {
     CColoredDlg::OnInitDialog();
-    SetDialogIcon(this, ICON_SMALL);
+    CAppSettings::SetDialogIcon(this, ICON_SMALL);
     ::MessageBeep(0xFFFFFFFF);
 
     CString text;

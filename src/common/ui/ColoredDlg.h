@@ -3,6 +3,7 @@
 // that has no window object of its own with the shared button bitmaps.
 #pragma once
 
+#include "common/AppSettings.h"
 #include "common/ui/ColoredButton.h"
 #include "framework/Dialog.h"
 
@@ -29,3 +30,6 @@ public:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The program icon as a window's big or small icon (ICON_BIG, ICON_SMALL): CAppSettings::SetDialogIcon.
+inline void SetDialogIcon(CWnd* pWnd, WPARAM iconKind = ICON_SMALL) { CAppSettings::SetDialogIcon(pWnd, iconKind); }

@@ -3,6 +3,7 @@
 #include "common/CostText.h"
 #include "framework/Wnd.h"
 #include "framework/core/File.h"
+#include "viewer/MenuListDlg.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -169,8 +170,19 @@ BOOL CNavigationOutline::TrackMenu(int x, int y, CWnd* parent, LPCTSTR key, BOOL
         if (index >= 0 && m_menuHandles[index]) shown = m_menuHandles[index];
     }
 
-    // One-level outlines (popupOnly FALSE) open the menu-list dialog once the coloured dialog kit is in.
-    (void)popupOnly;
+    if (!popupOnly) {
+        bool oneLevel = true;
+        for (int i = 1; i < GetCount() && oneLevel; ++i) oneLevel = m_levels[i] == m_levels[0];
+        if (oneLevel) {
+            CMenuListDlg dialog(parent);
+            dialog.m_pOutline = this;
+            dialog.m_pTarget = parent;
+            dialog.m_hMenu = m_menu.GetSafeHmenu();
+            dialog.DoModal();
+            return TRUE;
+        }
+    }
+
     CMenu* menu = shown ? CMenu::FromHandle(shown) : &m_menu;
     return menu->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, parent);
 }

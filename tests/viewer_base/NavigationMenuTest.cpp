@@ -2,6 +2,7 @@
 
 #include "framework/Controls.h"
 #include "framework/Wnd.h"
+#include "viewer/MenuListDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -183,3 +184,78 @@ TEST(NavigationMenu, TrackShowsTheSubmenuOfAKeyAndPostsThePick)
     sink.DestroyWindow();
 }
 
+namespace {
+
+// Runs f on the menu-list dialog once it is up.
+void WithListDialog(std::function<void(CMenuListDlg&)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        auto* dialog = dynamic_cast<CMenuListDlg*>(CWnd::FromHandlePermanent(modal));
+        ASSERT_NE(dialog, nullptr);
+        f(*dialog);
+    });
+}
+
+std::vector<std::string> Items(CListBox& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        items.push_back(text.str());
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST(NavigationMenu, OneLevelOutlineInTheListDialogRemembersTheLastChoice)
+{
+    CCommandSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr));
+    CNavigationOutline refs;
+    refs.AddEntry(0, 1, "R1", "Bolts & Nuts", -1);
+    refs.AddEntry(0, 2, "R2", "Concrete", -1);
+    refs.AddEntry(0, 3, "R3", "Steel", -1);
+
+    std::vector<std::string> items;
+    int selected = -2;
+    WithListDialog([&](CMenuListDlg& dlg) {
+        items = Items(dlg.m_list);
+        selected = dlg.m_list.GetCurSel();
+        dlg.m_list.SetCurSel(2);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_TRUE(refs.TrackMenu(10, 10, &sink, nullptr, FALSE, FALSE));
+    EXPECT_EQ(items, (std::vector<std::string>{"Bolts & Nuts", "Concrete", "Steel"}));
+    EXPECT_EQ(selected, -1);
+    ASSERT_TRUE(RunUntil([&] { return !sink.commands.empty(); }));
+    EXPECT_EQ(sink.commands, std::vector<UINT>{20002});
+    EXPECT_EQ(CMenuListDlg::GetLastChoice(&refs), 2);
+
+    // Shown again: the last choice is selected; Cancel picks nothing.
+    sink.commands.clear();
+    WithListDialog([&](CMenuListDlg& dlg) {
+        selected = dlg.m_list.GetCurSel();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_TRUE(refs.TrackMenu(10, 10, &sink, nullptr, FALSE, FALSE));
+    EXPECT_EQ(selected, 2);
+    RunUntil([] { return false; }, 10);
+    EXPECT_TRUE(sink.commands.empty());
+
+    // With popupOnly the same outline is a popup menu.
+    std::vector<std::string> offered;
+    PickFromPopup("Concrete", &offered);
+    refs.TrackMenu(10, 10, &sink, nullptr, FALSE, TRUE);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Bolts && Nuts", "Concrete", "Steel"}));
+    ASSERT_TRUE(RunUntil([&] { return !sink.commands.empty(); }));
+    EXPECT_EQ(sink.commands, std::vector<UINT>{20001});
+
+    // An empty outline has nothing to list: the dialog cancels itself.
+    CNavigationOutline none;
+    EXPECT_TRUE(none.TrackMenu(10, 10, &sink, nullptr, FALSE, FALSE));
+    sink.DestroyWindow();
+}

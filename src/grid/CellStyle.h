@@ -88,5 +88,7 @@ struct CellStyleHash {
 constexpr std::int32_t kMaxTextLengthLimit = 65535;
 constexpr std::size_t kMaxFontNameLength = 255;
 constexpr std::int16_t kMaxDecimals = 15;
+constexpr float kMinFontSize = 1.0f;
+constexpr float kMaxFontSize = 500.0f;
 
 }  // namespace grid

@@ -319,13 +319,13 @@ private:
 std::unique_ptr<Formula> Formula::Unparsed(const std::string& text)
 {
     auto f = std::make_unique<Formula>();
-    f->m_text = text.substr(0, kMaxLength);
+    f->m_text = text.substr(0, kMaxStoredLength);
     return f;
 }
 
-std::unique_ptr<Formula> Formula::Parse(const std::string& text)
+std::unique_ptr<Formula> Formula::Parse(const std::string& text, std::size_t limit)
 {
-    if (text.size() > kMaxLength) return nullptr;
+    if (text.size() > std::min(limit, kMaxStoredLength)) return nullptr;
     auto f = std::make_unique<Formula>();
     f->m_text = text;
     // A leading '=' is accepted and kept in the text.

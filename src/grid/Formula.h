@@ -55,13 +55,15 @@ std::string ColumnName(long col);
 
 class Formula {
 public:
-    // Longest formula text accepted.
-    static constexpr std::size_t kMaxLength = 4096;
+    // Longest formula text the program may set. Row adjustments can lengthen a formula (at most 1024
+    // references, each by a few characters), so stored formulas may be longer, up to kMaxStoredLength.
+    static constexpr std::size_t kMaxLength = 16384;
+    static constexpr std::size_t kMaxStoredLength = 65535;
 
-    // Parses a formula; null when the text is not a formula of the grammar above (or is too long).
-    static std::unique_ptr<Formula> Parse(const std::string& text);
+    // Parses a formula; null when the text is not a formula of the grammar above or longer than limit.
+    static std::unique_ptr<Formula> Parse(const std::string& text, std::size_t limit = kMaxLength);
 
-    // A formula text that does not parse: kept as set; its result is the text "#ERR".
+    // A formula text that does not parse: kept as set (cut to kMaxStoredLength); its result is "#ERR".
     static std::unique_ptr<Formula> Unparsed(const std::string& text);
 
     const std::string& Text() const { return m_text; }

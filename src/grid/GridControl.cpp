@@ -355,7 +355,7 @@ void GridControl::SetFontName(const std::string& name)
 void GridControl::SetFontSize(float points)
 {
     if (!std::isfinite(points) || points <= 0.0f) return;
-    float v = std::min(points, 500.0f);
+    float v = std::clamp(points, kMinFontSize, kMaxFontSize);
     ModifyAddressed([v](CellStyle& s) { s.fontSize = v; });
 }
 
@@ -750,6 +750,7 @@ bool GridControl::LoadFromBytes(const std::string& bytes)
 {
     if (m_widget) Widget()->CancelEdit();
     if (!m_sheet.Deserialize(bytes)) return false;
+    if (m_widget) Widget()->ResetCaches();   // style numbers change with a new sheet
     if (m_virtual) {
         m_maxRows = m_sheet.RowCount();
         m_sheet.SetRowCount(m_virtualMaxRows);

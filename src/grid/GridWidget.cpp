@@ -332,6 +332,22 @@ const QFont& GridWidget::CachedFont(std::uint32_t styleId)
     return m_fonts.emplace(styleId, FontFor(m_ctl->GetSheet().Style(styleId))).first->second;
 }
 
+const QStaticText& GridWidget::CachedText(const std::string& text, std::uint32_t styleId)
+{
+    std::string key(reinterpret_cast<const char*>(&styleId), sizeof styleId);
+    key += text;
+    auto it = m_texts.find(key);
+    if (it != m_texts.end()) return it->second;
+    if (m_texts.size() > 8192) m_texts.clear();
+    QString line = QString::fromStdString(text);
+    line.replace('\n', ' ');
+    QStaticText st(line);
+    st.setTextFormat(Qt::PlainText);
+    st.setPerformanceHint(QStaticText::AggressiveCaching);
+    st.prepare(QTransform(), CachedFont(styleId));
+    return m_texts.emplace(std::move(key), std::move(st)).first->second;
+}
+
 void GridWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -453,23 +469,41 @@ void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc)
     }
 
     p.fillRect(rc, ToQColor(st.backColor));
-    QString text;
-    if (cell && cell->value.kind != Value::Empty) text = QString::fromStdString(s.DisplayText(col, row));
-    else if (header && row == 0 && col > 0) text = QString::fromStdString(ColumnName(col));
-    else if (header && col == 0 && row > 0) text = QString::number(row);
+    std::string text;
+    bool numeric = cell && cell->value.kind == Value::Number;
+    if (cell && cell->value.kind != Value::Empty) text = s.DisplayText(col, row);
+    else if (header && row == 0 && col > 0) text = ColumnName(col);
+    else if (header && col == 0 && row > 0) text = std::to_string(row);
 
-    if (!text.isEmpty()) {
-        int flags;
-        bool numeric = cell && cell->value.kind == Value::Number;
+    if (!text.empty()) {
+        int align;
         switch (st.align) {
-        case 1: flags = Qt::AlignRight; break;
-        case 2: flags = Qt::AlignHCenter; break;
-        default: flags = numeric ? Qt::AlignRight : Qt::AlignLeft; break;
+        case 1: align = Qt::AlignRight; break;
+        case 2: align = Qt::AlignHCenter; break;
+        default: align = numeric ? Qt::AlignRight : Qt::AlignLeft; break;
         }
-        flags |= st.Wraps() ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
-        p.setFont(CachedFont(styleId));
+        QRect inner = rc.adjusted(kTextPadding, 1, -kTextPadding, -1);
         p.setPen(ToQColor(st.foreColor));
-        p.drawText(rc.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, text);
+        if (st.Wraps()) {
+            p.setFont(CachedFont(styleId));
+            p.drawText(inner, align | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(text));
+        } else {
+            // Single lines are laid out once and drawn from the cache.
+            const QStaticText& t = CachedText(text, styleId);
+            QSizeF size = t.size();
+            double x = inner.left();
+            if (align == Qt::AlignRight) x = inner.right() + 1 - size.width();
+            else if (align == Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2.0;
+            double y = inner.top() + (inner.height() - size.height()) / 2.0;
+            bool clip = size.width() > inner.width() || size.height() > inner.height();
+            if (clip) {
+                p.save();
+                p.setClipRect(inner, Qt::IntersectClip);
+            }
+            p.setFont(CachedFont(styleId));
+            p.drawStaticText(QPointF(x, y), t);
+            if (clip) p.restore();
+        }
     }
     p.setPen(header ? kHeaderLine : kGridLine);
     p.drawLine(rc.right(), rc.top(), rc.right(), rc.bottom());

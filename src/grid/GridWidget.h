@@ -7,8 +7,10 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +44,11 @@ public:
     bool HitTest(const QPoint& p, long& col, long& row) const;
 
     void SyncScrollBars();
-    void ResetCaches() { m_fonts.clear(); }
+    void ResetCaches()
+    {
+        m_fonts.clear();
+        m_texts.clear();
+    }
 
     // ---- in-place editing ------------------------------------------------------------------------------------
     bool Editing() const { return m_editor != nullptr; }
@@ -73,6 +79,7 @@ private:
     int FrozenHeight() const;
     int FrozenWidth() const;
     const QFont& CachedFont(std::uint32_t styleId);
+    const QStaticText& CachedText(const std::string& text, std::uint32_t styleId);
     void PaintCell(QPainter& p, long col, long row, const QRect& rc);
     void PaintBorders(QPainter& p, const CellStyle& s, const QRect& rc);
     bool NearColumnBorder(const QPoint& p, long& col) const;
@@ -85,6 +92,7 @@ private:
     QScrollBar* m_hbar;
     bool m_syncing = false;
     std::unordered_map<std::uint32_t, QFont> m_fonts;
+    std::unordered_map<std::string, QStaticText> m_texts;   // laid-out single-line texts by style and text
 
     enum class Drag { None, Select, Resize } m_drag = Drag::None;
     long m_anchorCol = 1, m_anchorRow = 1;

@@ -20,6 +20,7 @@
 // below; a file that breaks any rule is refused as a whole and the sheet is left as it was.
 #include "grid/Sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -68,8 +69,9 @@ public:
     }
     void Str16(const std::string& s)
     {
-        U16(static_cast<std::uint16_t>(s.size()));
-        m_out.append(s, 0, 0xFFFF);
+        std::size_t n = std::min<std::size_t>(s.size(), 0xFFFF);
+        U16(static_cast<std::uint16_t>(n));
+        m_out.append(s, 0, n);
     }
     void Str32(const std::string& s)
     {
@@ -249,8 +251,9 @@ bool ReadStyle(Reader& r, CellStyle& s)
             break;
         case fFontSize: {
             double v = 0;
-            ok = real(v) && v > 0 && v <= 500;
+            ok = real(v);
             s.fontSize = static_cast<float>(v);
+            ok = ok && s.fontSize >= kMinFontSize && s.fontSize <= kMaxFontSize;
             break;
         }
         case fBorderSides: ok = u8(s.borderSides); break;
@@ -307,8 +310,8 @@ std::string Sheet::Serialize() const
     Writer sheet;
     sheet.U32(static_cast<std::uint32_t>(MaxCols()));
     sheet.U32(static_cast<std::uint32_t>(RowCount()));
-    sheet.U32(static_cast<std::uint32_t>(m_frozenRows));
-    sheet.U32(static_cast<std::uint32_t>(m_frozenCols));
+    sheet.U32(static_cast<std::uint32_t>(std::min(m_frozenRows, RowCount())));
+    sheet.U32(static_cast<std::uint32_t>(std::min(m_frozenCols, MaxCols())));
     sheet.U32(id(m_defaultStyle));
     sheet.U32(id(m_headerStyle));
     Section(out, kSheet, sheet);
@@ -498,8 +501,7 @@ public:
                 std::uint32_t row = rr.U32();
                 double h = rr.F64();
                 std::int64_t data = static_cast<std::int64_t>(rr.U64());
-                if (!rr.Ok() || row > static_cast<std::uint32_t>(rows) || !validSize(h) || !InRange(data, INT32_MIN, INT32_MAX))
-                    return false;
+                if (!rr.Ok() || row > static_cast<std::uint32_t>(rows) || !validSize(h)) return false;
                 Sheet::Row* target = materialise(row);
                 if (!target) return false;
                 target->height = h;
@@ -535,8 +537,8 @@ public:
                 std::uint8_t hasFormula = cr.U8();
                 if (hasFormula == 1) {
                     std::string f;
-                    if (!cr.Str(cr.U16(), Formula::kMaxLength, f) || f.empty()) return false;
-                    cell.formula = Formula::Parse(f);
+                    if (!cr.Str(cr.U16(), Formula::kMaxStoredLength, f) || f.empty()) return false;
+                    cell.formula = Formula::Parse(f, Formula::kMaxStoredLength);
                     if (!cell.formula) cell.formula = Formula::Unparsed(f);
                 } else if (hasFormula != 0) {
                     return false;
@@ -552,7 +554,7 @@ public:
             for (std::uint32_t i = 0; i < n && orr.Ok(); ++i) {
                 std::int32_t k = static_cast<std::int32_t>(orr.U32());
                 std::int64_t v = static_cast<std::int64_t>(orr.U64());
-                if (!orr.Ok() || !InRange(v, INT32_MIN, INT32_MAX)) return false;
+                if (!orr.Ok()) return false;
                 (*target)[k] = static_cast<long>(v);
             }
             if (!orr.Ok() || orr.Left() != 0) return false;

@@ -165,7 +165,10 @@ void BuildAssemblies(Context& ctx)
     std::map<std::string, std::string> refDesc;
     std::string division, divisionTitle, sub, section, sectionTitle, sectionUnit, sectionGfx;
     std::vector<std::string> sectionRefs;
-    std::vector<std::pair<std::string, std::string>> sectionComps;  // id, quantity expression
+    struct ComponentSpec {
+        std::string id, quantity, factor;  // id template, quantity expression, divisor text
+    };
+    std::vector<ComponentSpec> sectionComps;
     int line = 0, priced = 0;
     for (const CatalogLine& c : ReadCatalog(ctx.Data("assemblies.txt"))) {
         const std::string& k = c.Kind();
@@ -223,7 +226,7 @@ void BuildAssemblies(Context& ctx)
                 rows.push_back(c1);
             }
         } else if (k == "C") {
-            sectionComps.emplace_back(c.At(1), c.At(2));
+            sectionComps.push_back({c.At(1), c.At(2), c.Get(3)});
         } else if (k == "L" || k == "B" || k == "T" || k == "P") {
             if (section.empty())
                 c.Fail("a line outside a section");
@@ -253,8 +256,9 @@ void BuildAssemblies(Context& ctx)
                 std::vector<double> params;
                 for (const std::string& p : Split(c.At(2), ';'))
                     params.push_back(ParseDouble(p));
-                for (const auto& [idTemplate, expr] : sectionComps) {
-                    std::string id = idTemplate;
+                for (const ComponentSpec& spec : sectionComps) {
+                    const std::string& expr = spec.quantity;
+                    std::string id = spec.id;
                     for (std::size_t p = 0; p < params.size(); ++p)
                         id = ReplaceAll(id, "{p" + std::to_string(p + 1) + "}",
                                         std::to_string(static_cast<int>(params[p])));
@@ -268,7 +272,7 @@ void BuildAssemblies(Context& ctx)
                         continue;
                     if (!ctx.units.count(id))
                         c.Fail("no unit cost line " + id);
-                    r.components.push_back({id, QuantityText(q), ""});
+                    r.components.push_back({id, QuantityText(q), spec.factor});
                 }
                 if (r.components.empty())
                     c.Fail("a priced line without components");
@@ -366,6 +370,8 @@ void BuildAssemblies(Context& ctx)
             const UnitRef& u = ctx.units.at(cpt.id);
             double kC = 1;
             MetricUnit(u.unit, &kC);
+            // The factor divides the quantity; 0 or none counts as 1.
+            const double factor = cpt.factor.empty() || ParseDouble(cpt.factor) == 0 ? 1.0 : ParseDouble(cpt.factor);
             const double q = ParseDouble(cpt.quantity);
             const double qm = q * kA / kC;
             comp.Add()
@@ -376,7 +382,7 @@ void BuildAssemblies(Context& ctx)
                 .Set("math_factor", cpt.factor)
                 .Set("metric_math_factor", cpt.factor);
             for (int w : {0, 1, 3}) {
-                const double qq = w == 1 ? qm : q;
+                const double qq = (w == 1 ? qm : q) / factor;
                 mat[w] += qq * u.matOp[w];
                 lab[w] += qq * u.laborOp[w];
                 eq[w] += qq * u.equipOp[w];

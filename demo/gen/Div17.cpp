@@ -39,10 +39,11 @@ void BuildDiv17(Context& ctx)
     std::vector<Line> lines;
     // Lead-in: the first two lines of the division are never shown, the third sits under the
     // parent-line row.
-    const char* lead[3] = {"DIVISION 17 SQUARE FOOT, CUBIC FOOT AND % OF TOTAL COSTS",
-                           "Costs are totals of projects completed, including the contractor's fees; "
-                           "architectural fees are not included.",
-                           "The median is typical; three projects in four cost less than the 3/4 column."};
+    const std::string lead[3] = {
+        "DIVISION 17 SQUARE FOOT, CUBIC FOOT AND % OF TOTAL COSTS",
+        std::string("Costs are totals of projects completed, including the contractor's fees; ") +
+            "architectural fees are not included.",
+        "The median is typical; three projects in four cost less than the 3/4 column."};
     for (int i = 0; i < 3; ++i) {
         Line l;
         l.number = Format("1700000%03d", (i + 1) * 10);

@@ -360,7 +360,7 @@ void UnitBuilder::Parse()
             Line a;
             a.kind = Kind::Priced;
             a.format = "F2";
-            a.indent = 2;
+            a.indent = std::stoi(c.Option("ind", 6, "2"));
             a.desc = c.At(1);
             const Item& item = m_items.back();
             a.general = item.bold + ", " + Lower(a.desc.substr(0, 1)) + a.desc.substr(1);
@@ -422,9 +422,10 @@ void UnitBuilder::Parse()
     // the third under its parent-line row.
     for (const Division& d : m_divisions) {
         const int n = std::stoi(d.dd);
-        const char* texts[3] = {nullptr, "Costs of this division are national averages; the O&P columns include the "
-                                         "installing contractor's overhead and profit.",
-                                "See the estimating tips of this division and the reference notes of its lines."};
+        const std::string texts[3] = {
+            "", std::string("Costs of this division are national averages; the O&P columns include the ") +
+                    "installing contractor's overhead and profit.",
+            "See the estimating tips of this division and the reference notes of its lines."};
         for (int i = 0; i < 3; ++i) {
             Line l;
             l.kind = Kind::Lead;

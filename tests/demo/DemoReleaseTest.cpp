@@ -815,15 +815,25 @@ TEST(DemoRelease, AssemblyHeadingsComponentsAndIndexLinkUp)
         if (Num(desc.Text(r, "mat_cost_op")) + Num(desc.Text(r, "inst_cost_op")) > 0) {
             EXPECT_GT(components[desc.Text(r, "book_num")], 0) << desc.Text(r, "book_num");
         }
-    // The system components add up to the assembly's union material cost.
-    const std::string sample = "0111001300";
-    double material = 0;
-    for (int r = 0; r < comp.Count(); ++r)
-        if (comp.Text(r, "assembly_num") == sample) {
-            const int u = units.Select("CsiLineNum", comp.Text(r, "csi_line_item_num"))[0];
-            material += Num(comp.Text(r, "math_quantity")) * Num(units.Text(u, "StdMatCostOp"));
-        }
-    EXPECT_NEAR(material, Num(desc.Text(desc.Select("book_num", sample)[0], "mat_cost_op")), 0.5);
+    // The system components add up to the assembly's union costs (the factor divides the
+    // quantity, 0 and none count as 1).
+    std::set<std::string> factors;
+    for (const char* sample : {"0111001300", "0112001000", "0211001000", "0621001200"}) {
+        double material = 0, installation = 0;
+        for (int r = 0; r < comp.Count(); ++r)
+            if (comp.Text(r, "assembly_num") == sample) {
+                const int u = units.Select("CsiLineNum", comp.Text(r, "csi_line_item_num"))[0];
+                const std::string f = comp.Text(r, "math_factor");
+                factors.insert(f);
+                const double q = Num(comp.Text(r, "math_quantity")) / (Num(f) == 0 ? 1.0 : Num(f));
+                material += q * Num(units.Text(u, "StdMatCostOp"));
+                installation += q * (Num(units.Text(u, "StdLaborCostOp")) + Num(units.Text(u, "StdEquipmentCostOp")));
+            }
+        const int a = desc.Select("book_num", sample)[0];
+        EXPECT_NEAR(material, Num(desc.Text(a, "mat_cost_op")), 0.5) << sample;
+        EXPECT_NEAR(installation, Num(desc.Text(a, "inst_cost_op")), 0.5) << sample;
+    }
+    EXPECT_TRUE(factors.count("") && factors.count("0") && factors.count("4")) << "factors of none, 0 and 4";
 
     std::string lastDesc;
     for (int r = 0; r < idx.Count(); ++r) {

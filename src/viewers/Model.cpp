@@ -1,0 +1,38 @@
+#include "viewers/Model.h"
+
+IMPLEMENT_DYNAMIC(CModel, CViewer)
+
+CModel::CModel()
+{
+    SetTable(&m_matrixTable);
+    InitGridTemplateName("DontLoadThis");
+    m_nMinColumns = 40;
+    m_bStyleFirstRow = FALSE;
+    m_strMasterCostList = "Master.ADL";
+    m_strProjectCostList = "Default.MDL";
+    m_strExportName = "Exp_MD.xls";
+    m_strCostListFilter = "Model DataList Files (*.mdl)|*.mdl||";
+    m_strCostListExt = "mdl";
+    m_nFirstCostColumn = 5;
+    m_nLastCostColumn = 7;
+    m_strIndexTable = "SFCMIndx.tsk";
+    m_nKeyColumn = 1;
+    m_strTitleCaption = "All Division 18 Costs";
+    m_strLocationCaption = "National Average Costs";
+    m_strDivision = "18";
+    m_nWageType = -1;
+    m_strAllRefsMenuFile = "MdAllRef.mnu";
+    m_strRefTable = "RefModel.tsk";
+    m_strRefPdfFolder = "PDF/Models/RefPDF/";
+    m_strMiscPdfFolder = "PDF/Model/MISC/";
+    m_strSettingsPrefix = "Division 18";
+    m_bCostListHidden = TRUE;
+    m_bCostListReportFirst = TRUE;
+    m_nCostListMenu = 7022;
+}
+
+CModel::~CModel() = default;
+
+void CModel::ShowModelImage() {}
+
+void CModel::SelectRowFromCombos(int) {}

@@ -203,7 +203,8 @@ HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType)
     if (std::strcmp(lpType, RT_BITMAP) == 0) {
         const QString path = FindFile("bitmap", key);
         data = ReadAll(path);
-        if (data.size() >= 14 && data.startsWith("BM")) data.remove(0, 14);
+        // A fresh copy, not remove(): the packed DIB must start on an aligned address for header casts.
+        if (data.size() >= 14 && data.startsWith("BM")) data = QByteArray(data.constData() + 14, data.size() - 14);
         else if (!data.isEmpty()) {
             const QImage img = QImage::fromData(data);
             data = img.isNull() ? QByteArray() : PackedDib(img);

@@ -1,6 +1,5 @@
 #include "viewer/GridHider.h"
 
-#include "viewer/SpreadSheet.h"
 
 BOOL CGridHider::Hide(QWidget* window)
 {
@@ -14,7 +13,7 @@ BOOL CGridHider::Hide(QWidget* window)
     return TRUE;
 }
 
-BOOL CGridHider::Hide(CSpreadSheet* grid) { return Hide(grid ? grid->GetWidget() : nullptr); }
+BOOL CGridHider::Hide(CWnd* window) { return Hide(window ? window->GetSafeHwnd() : nullptr); }
 
 BOOL CGridHider::Restore()
 {

@@ -4,11 +4,11 @@
 #include "framework/core/Object.h"
 #include "framework/core/Types.h"
 
+#include "framework/Wnd.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-
-class CSpreadSheet;
 
 class CGridHider : public CObject {
 public:
@@ -18,8 +18,8 @@ public:
     CGridHider& operator=(const CGridHider&) = delete;
 
     // Parks the window at (-1000, -1000), 200 x 200; FALSE (nothing parked) without a window or a parent.
+    BOOL Hide(CWnd* window);
     BOOL Hide(QWidget* window);
-    BOOL Hide(CSpreadSheet* grid);
     // Puts the parked window back where it was and repaints it; FALSE when nothing is parked.
     BOOL Restore();
 

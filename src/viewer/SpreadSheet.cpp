@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
-IMPLEMENT_DYNCREATE(CSpreadSheet, CObject)
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CSpreadSheet, CWnd)
 
 namespace {
 
@@ -28,27 +30,53 @@ CString LoadPath(LPCTSTR path)
 }  // namespace
 
 CSpreadSheet::CSpreadSheet() = default;
-CSpreadSheet::~CSpreadSheet() = default;
 
-BOOL CSpreadSheet::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                          QWidget* pParent, UINT nID, void*)
+CSpreadSheet::~CSpreadSheet()
 {
-    if (m_pControl) return FALSE;
+    Detach();
+    m_pControl.reset();
+}
+
+BOOL CSpreadSheet::CreateControl(QWidget* pParent, LPCTSTR lpszWindowName, DWORD dwStyle, UINT nID)
+{
+    if (m_pControl || GetSafeHwnd()) return FALSE;
     m_pControl = std::make_unique<grid::GridControl>(pParent);
     QWidget* w = m_pControl->GetHWnd();
     w->setObjectName(QString::fromUtf8(lpszWindowName ? lpszWindowName : ""));
     w->setProperty("id", static_cast<int>(nID));
-    w->setProperty("className", QString::fromUtf8(lpszClassName ? lpszClassName : ""));
-    w->setGeometry(rect.left, rect.top, std::max(0, static_cast<int>(rect.right - rect.left)),
-                   std::max(0, static_cast<int>(rect.bottom - rect.top)));
-    // WS_VISIBLE
-    if (dwStyle & 0x10000000u) w->show();
+    Attach(w);
+    // A widget that goes with its parent leaves this object without a window.
+    QObject::connect(w, &QObject::destroyed, [this, w] {
+        if (GetSafeHwnd() == w) Detach();
+    });
     return TRUE;
 }
 
-void CSpreadSheet::Destroy() { m_pControl.reset(); }
+BOOL CSpreadSheet::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                          UINT nID, void*)
+{
+    if (!CreateControl(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, lpszWindowName, dwStyle, nID)) return FALSE;
+    MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+    if (dwStyle & WS_VISIBLE) ShowWindow(SW_SHOW);
+    return TRUE;
+}
 
-QWidget* CSpreadSheet::GetWidget() const { return m_pControl ? m_pControl->GetHWnd() : nullptr; }
+BOOL CSpreadSheet::CreateInWidget(QWidget* pParent, const RECT& rect, UINT nID, DWORD dwStyle)
+{
+    if (!CreateControl(pParent, "", dwStyle, nID)) return FALSE;
+    GetSafeHwnd()->setGeometry(rect.left, rect.top, std::max(0, static_cast<int>(rect.right - rect.left)),
+                               std::max(0, static_cast<int>(rect.bottom - rect.top)));
+    if (dwStyle & WS_VISIBLE) GetSafeHwnd()->show();
+    return TRUE;
+}
+
+BOOL CSpreadSheet::DestroyWindow()
+{
+    if (!m_pControl) return FALSE;
+    Detach();
+    m_pControl.reset();
+    return TRUE;
+}
 
 void CSpreadSheet::SetEvents(const CSpreadSheetEvents& e)
 {

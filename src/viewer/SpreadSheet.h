@@ -6,14 +6,17 @@
 // handlers of CSpreadSheetEvents (SetEvents); their rules are written down in grid/GridControl.h.
 //
 // Before Create the control does not exist: members then do nothing and return 0, FALSE or an empty text.
+// The control's widget is this window's widget (GetSafeHwnd); the object is found from it (FromHandle).
+// Input reaches the control directly: the window's message handlers do not see the grid's mouse and keys,
+// its events (SetEvents) carry them.
 //
 // Files: LoadFromFile and SaveToFile resolve their path as the framework does (a bare name or relative
 // path means the per-user program folder, found case-insensitively); a file to load that is missing there
 // is taken from the resource folder when one of that name exists (layouts and master CostLists).
 #pragma once
 
+#include "framework/Wnd.h"
 #include "framework/core/CString.h"
-#include "framework/core/Object.h"
 #include "framework/core/Types.h"
 
 #include <functional>
@@ -44,25 +47,22 @@ struct CSpreadSheetEvents {
 // Paints one type-11 header cell (client pixels); FALSE lets the control paint its default face.
 using CSpreadSheetHeaderPainter = std::function<BOOL(QPainter* painter, long col, long row, const RECT& rect)>;
 
-class CSpreadSheet : public CObject {
+class CSpreadSheet : public CWnd {
     DECLARE_DYNCREATE(CSpreadSheet)
 public:
     CSpreadSheet();
     ~CSpreadSheet() override;
-    CSpreadSheet(const CSpreadSheet&) = delete;
-    CSpreadSheet& operator=(const CSpreadSheet&) = delete;
 
-    // Creates the control as a child of parent (a top-level window when null) at rect (client pixels of the
-    // parent), with no persisted state: 0 rows and columns, default font and colours. The class name,
-    // window name, style and id are kept as the widget's name and properties.
-    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, QWidget* pParent,
-                UINT nID, void* pContext = nullptr);
-    void Destroy();
+    // Creates the control as a child window of pParentWnd (a top-level window without a parent) at rect,
+    // with no persisted state: 0 rows and columns, default font and colours. WS_VISIBLE shows it.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, void* pContext = nullptr) override;
+    // The same inside a plain Qt widget (rect in its pixels).
+    BOOL CreateInWidget(QWidget* pParent, const RECT& rect, UINT nID, DWORD dwStyle = 0);
+    BOOL DestroyWindow() override;
 
     // ---- port extensions ---------------------------------------------------------------------------------
     grid::GridControl* GetControl() const { return m_pControl.get(); }
-    QWidget* GetWidget() const;
-    QWidget* GetSafeHwnd() const { return GetWidget(); }
     void SetEvents(const CSpreadSheetEvents& events);
     void SetHeaderPainter(CSpreadSheetHeaderPainter painter);
     // The painter of the paint pass while event 13 runs (null otherwise).
@@ -92,7 +92,7 @@ public:
     long GetSelBlockRow2() const;
     BOOL IsCellVisible(long col, long row, BOOL partial) const;
     BOOL GetCellRect(long col, long row, long* x, long* y, long* width, long* height) const;
-    QWidget* GetHWnd() const { return GetWidget(); }
+    HWND GetHWnd() const { return GetSafeHwnd(); }
 
     // ---- size, content and cell types -------------------------------------------------------------------------
     long GetMaxCols() const;
@@ -204,5 +204,7 @@ public:
     void SetAction(short action);
 
 private:
+    BOOL CreateControl(QWidget* pParent, LPCTSTR lpszWindowName, DWORD dwStyle, UINT nID);
+
     std::unique_ptr<grid::GridControl> m_pControl;
 };

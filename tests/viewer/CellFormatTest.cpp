@@ -158,10 +158,10 @@ TEST(GridHider, ParksAndRestoresOnce)
     EXPECT_FALSE(hider.Hide(static_cast<QWidget*>(nullptr)));
     EXPECT_FALSE(hider.Restore());
     CSpreadSheet grid;
-    ASSERT_TRUE(grid.Create("Grid", "", 0, RECT{5, 5, 105, 55}, &parent, 7));
+    ASSERT_TRUE(grid.CreateInWidget(&parent, RECT{5, 5, 105, 55}, 7));
     EXPECT_TRUE(hider.Hide(&grid));
     EXPECT_TRUE(hider.Restore());
-    EXPECT_EQ(grid.GetWidget()->geometry(), QRect(5, 5, 100, 50));
+    EXPECT_EQ(grid.GetSafeHwnd()->geometry(), QRect(5, 5, 100, 50));
 }
 
 }  // namespace

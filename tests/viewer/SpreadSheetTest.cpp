@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         parent.resize(500, 400);
-        ASSERT_TRUE(grid.Create("Grid", "lines", 0x10000000u, RECT{0, 0, 480, 380}, &parent, 1035));
+        ASSERT_TRUE(grid.CreateInWidget(&parent, RECT{0, 0, 480, 380}, 1035, WS_VISIBLE));
     }
     QWidget parent;
     CSpreadSheet grid;
@@ -45,12 +45,29 @@ TEST_F(Sheet, CreatesAnEmptyControlWithItsIdAndGeometry)
 {
     EXPECT_EQ(grid.GetMaxCols(), 0);
     EXPECT_EQ(grid.GetMaxRows(), 0);
-    QWidget* w = grid.GetWidget();
+    QWidget* w = grid.GetSafeHwnd();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), &parent);
-    EXPECT_EQ(w->property("id").toInt(), 1035);
+    EXPECT_EQ(grid.GetDlgCtrlID(), 1035);
+    EXPECT_EQ(CWnd::FromHandle(w), &grid);
     EXPECT_EQ(w->geometry(), QRect(0, 0, 480, 380));
-    EXPECT_FALSE(grid.Create("Grid", "again", 0, RECT{}, &parent, 1));
+    EXPECT_FALSE(grid.Create("Grid", "again", 0, RECT{}, nullptr, 1));
+}
+
+TEST(SpreadSheet, ChildOfAWindowAndGoneWithIt)
+{
+    auto* parent = new QWidget;
+    CSpreadSheet grid;
+    ASSERT_TRUE(grid.CreateInWidget(parent, RECT{10, 10, 110, 60}, 7));
+    grid.SetMaxCols(2);
+    delete parent;
+    EXPECT_EQ(grid.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(grid.GetMaxCols(), 2);   // the model stays until the object goes
+    CSpreadSheet top;
+    ASSERT_TRUE(top.Create("Grid", "top", 0, RECT{0, 0, 200, 100}, nullptr, 3));
+    EXPECT_TRUE(top.DestroyWindow());
+    EXPECT_EQ(top.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(top.GetMaxCols(), 0);
 }
 
 TEST_F(Sheet, SheetHelpersWriteReadAndAppend)
@@ -95,7 +112,7 @@ TEST_F(Sheet, EventsReachTheHandlersWithTheirParameters)
     grid.SetRow(3);
     grid.SetAction(0);
     EXPECT_EQ(grid.GetActiveRow(), 2);
-    QTest::keyClick(grid.GetWidget(), Qt::Key_Delete);
+    QTest::keyClick(grid.GetSafeHwnd(), Qt::Key_Delete);
     grid.SetVirtualMode(TRUE);
     grid.SetVirtualRowsAtOnce(10);
     grid.SetVirtualMaxRows(100);

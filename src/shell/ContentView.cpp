@@ -59,6 +59,17 @@ constexpr const char* kCodes = "Codes";
 
 CRuvokApp* RuvokApp() { return dynamic_cast<CRuvokApp*>(AfxGetApp()); }
 
+// The grid as a child of the view, whether the control takes its parent as a window object or a widget.
+template <class Grid>
+BOOL CreateGrid(Grid& grid, CWnd* parent, const RECT& rect, UINT id)
+{
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    if constexpr (requires { grid.Create("Spreadsheet", "", style, rect, parent, id); })
+        return grid.Create("Spreadsheet", "", style, rect, parent, id);
+    else
+        return grid.Create("Spreadsheet", "", style, rect, parent->GetSafeHwnd(), id);
+}
+
 }  // namespace
 
 CContentView::CContentView() : CFormView(IDD_CONTENT_VIEW)
@@ -107,9 +118,7 @@ int CContentView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const UINT ids[4] = {IDC_UNITS_GRID, IDC_ASSM_GRID, IDC_DIV17_GRID, IDC_MODEL_GRID};
     for (int mode = 1; mode <= 4; ++mode) {
         CSpreadSheet* grid = GridOfMode(mode);
-        if (!grid->Create("Spreadsheet", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, kParkedRect, GetSafeHwnd(),
-                          ids[mode - 1]))
-            return -1;
+        if (!CreateGrid(*grid, this, kParkedRect, ids[mode - 1])) return -1;
         // Every grid's events go to the active viewer, whichever grid raised them.
         CSpreadSheetEvents events;
         events.OnLeaveCell = [this](long c, long r, long nc, long nr, BOOL* cancel) {

@@ -119,6 +119,24 @@ CString COpenTitlesDlg::PageAddress(int item) const
     return "file:///" + ResolveUpdatedPath(path);
 }
 
+CString COpenTitlesDlg::PageText(const CString& html)
+{
+    // The text helper starts at a bare "<BODY>"; a body tag with attributes, or in lower case, is made one.
+    CString upper = html;
+    upper.MakeUpper();
+    const int body = upper.Find("<BODY");
+    if (body < 0) return CString();
+    const int close = html.Find('>', body);
+    if (close < 0) return CString();
+    CString text = HtmlBodyToText("<BODY>" + html.Mid(close + 1));
+    text.Replace("&nbsp;", " ");
+    text.Replace("&lt;", "<");
+    text.Replace("&gt;", ">");
+    text.Replace("&quot;", "\"");
+    text.Replace("&amp;", "&");
+    return text;
+}
+
 CString COpenTitlesDlg::PictureName(const CString& pageText, int n)
 {
     int at = pageText.Find("images/");
@@ -142,7 +160,7 @@ BOOL COpenTitlesDlg::ShowPage(const CString& address)
     if (address == m_strCurrentPage) return FALSE;
     m_strCurrentPage = address;
     const CString raw = address.IsEmpty() ? CString() : ReadFileText(address);
-    m_strPage = HtmlBodyToText(raw);
+    m_strPage = PageText(raw);
 
     m_picture1.LoadImage("", TRUE);
     m_picture2.LoadImage("", TRUE);

@@ -50,6 +50,8 @@ public:
     void ApplyClick(int item);
     // The picture file named after the n-th "images/" of a page's text (n = 1 or 2), empty when none.
     static CString PictureName(const CString& pageText, int n);
+    // The plain text of a page's body.
+    static CString PageText(const CString& html);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,0 +1,81 @@
+// Fixtures of the shell tests: folders of the test's own (program, configuration and resource folders and
+// releases in them), BookCode tables written by the table writer, a recording platform, and a closer that
+// ends every modal dialog of the program with OK so that nothing waits for a person.
+#pragma once
+
+#include "common/AppSettings.h"
+#include "framework/Afx.h"
+#include "framework/core/RecordingPlatform.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One title of a fixture release.
+struct TitleSpec {
+    std::string bookCode;      // "00" for a group heading
+    std::string code;          // SecurityCode
+    std::string title;
+    std::string group;
+    std::string dataSource = "0";
+    std::string otherDataSource = "15";
+    std::string hasUnits = "N", hasAssemblies = "N", hasDiv17 = "N", hasModels = "N";
+};
+
+struct ReleaseSpec {
+    std::string dataYear = "1999";
+    std::string productTitle = "Fixture Cost Data";
+    std::string locationPrefix = "1999 Q1";
+    std::string releaseNumber = "3";
+    std::vector<TitleSpec> titles;
+};
+
+// The titles most tests use: two groups, the first with two titles, the second with one.
+ReleaseSpec StandardRelease();
+
+// Writes folder/BookCode.tsk (every record carries the identification values).
+void WriteBookCode(const CString& folder, const ReleaseSpec& release);
+// A release folder: the identification file (named idName) and its BookCode table.
+void MakeRelease(const CString& folder, const ReleaseSpec& release = StandardRelease(), const char* idName = "CostData.ID");
+void WriteTextFile(const CString& path, const std::string& text);
+std::string ReadTextFile(const CString& path);
+
+// Closes each modal dialog that opens with OK (or runs the given action on it first).
+class CModalCloser {
+public:
+    explicit CModalCloser(std::function<void(CDialog&)> action = nullptr);
+    ~CModalCloser();
+    std::vector<CString> titles;   // the window titles of the dialogs closed
+    int closed = 0;
+
+private:
+    QTimer m_timer;
+    std::function<void(CDialog&)> m_action;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest();
+    ~ShellTest() override;
+
+    CString Folder(const char* name) const;   // a folder of the test with '/'
+    CString ProgramFolder() const { return Folder("home"); }
+    CString ResourceFolder() const { return Folder("resources"); }
+    CString ProfilePath() const;
+
+    QTemporaryDir m_dir;
+    CRecordingPlatform platform;
+
+private:
+    CScopedPlatform m_scoped{platform};
+    std::string m_oldHome, m_oldConfig, m_oldResources;
+};
+
+// Runs the event loop until done() holds or maxMs passed.
+bool RunLoopUntil(const std::function<bool()>& done, int maxMs = 2000);
+void Pump();

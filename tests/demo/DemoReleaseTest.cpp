@@ -327,6 +327,16 @@ TEST(DemoRelease, UnitLinesHaveEveryFieldInOrder)
     }
     for (const std::string& code : UnitTitles())
         EXPECT_GT(t.Select("BookCode", code).size(), 300u) << code;
+    // Texts are Windows-1252 (a degree sign is one byte) and some carry an ampersand.
+    bool cp1252 = false, ampersand = false;
+    for (int r = 0; r < t.Count(); ++r) {
+        const std::string d = t.Text(r, "BookDesc");
+        EXPECT_EQ(d.find("\xC2\xB0"), std::string::npos) << d;
+        cp1252 = cp1252 || d.find('\xB0') != std::string::npos;
+        ampersand = ampersand || d.find('&') != std::string::npos;
+    }
+    EXPECT_TRUE(cp1252);
+    EXPECT_TRUE(ampersand);
 }
 
 TEST(DemoRelease, EveryUnitDivisionStartsWithThreeLeadInLines)

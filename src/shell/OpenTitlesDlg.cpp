@@ -6,6 +6,8 @@
 #include "shell/ShellIds.h"
 #include "tables/TeskTable.h"
 
+#include <QWidget>
+
 namespace {
 
 constexpr UINT IDC_TITLE_LIST = 1078;
@@ -92,6 +94,8 @@ BOOL COpenTitlesDlg::OnInitDialog()
     }
 
     CenterWindow();
+    // Shown here, before the modal loop starts: the window is made modal before it first shows.
+    if (IsModal() && GetWidget()) GetWidget()->setWindowModality(Qt::ApplicationModal);
     ShowWindow(SW_SHOW);
     UpdateWindow();
 

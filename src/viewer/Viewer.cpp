@@ -4,6 +4,7 @@
 #include "common/CostText.h"
 #include "common/IniFile.h"
 #include "common/WindowHelpers.h"
+#include "common/ui/ColoredDialogBar.h"
 #include "framework/Controls.h"
 #include "framework/WinApp.h"
 #include "framework/WinDef.h"
@@ -86,6 +87,17 @@ private:
     CSpreadSheet* m_grid;
     BOOL m_previous;
 };
+
+// The dialog bars of the UI kit reach their owner viewer through these calls.
+const bool kBarCallsInstalled = [] {
+    CColoredDialogBar::s_calls.ownerCtlColor = [](CViewer* pOwner, CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+        pOwner->OnBarCtlColor(pDC, pWnd, nCtlColor);
+    };
+    CColoredDialogBar::s_calls.ownerSize = [](CViewer* pOwner, CColoredDialogBar* pBar, UINT nType, int cx, int cy) {
+        pOwner->OnBarSize(pBar, nType, cx, cy);
+    };
+    return true;
+}();
 
 }  // namespace
 

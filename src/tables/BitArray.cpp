@@ -163,11 +163,28 @@ int CBitArray::FindNext(int from, bool forward) const
 {
     if (forward) {
         int64_t i = std::max<int64_t>(static_cast<int64_t>(from) + 1, 0);
-        while (i < m_bitCount) {
-            const uint8_t byte = static_cast<uint8_t>(m_bytes[static_cast<size_t>(i / 8)] << (i & 7));
-            if (byte != 0)
-                return static_cast<int>(i + std::countl_zero(byte));
-            i = (i / 8 + 1) * 8;
+        if (i >= m_bitCount)
+            return -1;
+        // The rest of the first byte, then eight bytes at a time (spare bits are always 0).
+        const uint8_t* bytes = m_bytes.data();
+        const uint8_t head = static_cast<uint8_t>(bytes[i / 8] << (i & 7));
+        if (head != 0) {
+            const int64_t bit = i + std::countl_zero(head);
+            return bit < m_bitCount ? static_cast<int>(bit) : -1;
+        }
+        size_t b = static_cast<size_t>(i / 8) + 1;
+        const size_t count = m_bytes.size();
+        for (; b + 8 <= count; b += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + b, sizeof word);
+            if (word != 0)
+                break;
+        }
+        for (; b < count; ++b) {
+            if (bytes[b] != 0) {
+                const int64_t bit = static_cast<int64_t>(b) * 8 + std::countl_zero(bytes[b]);
+                return bit < m_bitCount ? static_cast<int>(bit) : -1;
+            }
         }
         return -1;
     }

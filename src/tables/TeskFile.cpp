@@ -12,12 +12,6 @@
 
 // ---- Settings ---------------------------------------------------------------------------------------------
 
-CTeskSettings& TeskSettings()
-{
-    static CTeskSettings settings;
-    return settings;
-}
-
 CTeskWaitCursor::CTeskWaitCursor()
 {
     if (TeskSettings().beginWait)
@@ -113,13 +107,12 @@ void CTeskReadBuffer::Reset()
     m_missCount = 0;
 }
 
-void CTeskReadBuffer::Miss(int length, int64_t position)
+void CTeskReadBuffer::Miss(int length, int64_t position, const CTeskSettings& settings)
 {
     if (length <= 0 || position < 0)
         return;
     // A miss: the window moves to the request and grows to the block size (it never shrinks).
     // A request larger than the largest block is read directly and leaves the window alone.
-    const CTeskSettings& settings = TeskSettings();
     int64_t block = std::max<int64_t>(settings.minimumCacheSize, length);
     if (settings.maximumCacheSize > 0)
         block = std::min<int64_t>(block, settings.maximumCacheSize);
@@ -154,6 +147,8 @@ CTeskFile::~CTeskFile()
 
 void CTeskFile::Unmap()
 {
+    if (m_fileOpen)
+        FileBytesReleased();
     if (m_map)
         ::munmap(m_map, m_mapLength);
     m_map = nullptr;
@@ -237,17 +232,6 @@ int CTeskFile::ReadDirect(void* buffer, int length, int64_t position)
     const size_t n = std::min(static_cast<size_t>(length), m_length - static_cast<size_t>(position));
     std::memcpy(buffer, m_data + position, n);
     return static_cast<int>(n);
-}
-
-const uint8_t* CTeskFile::LocateAt(int length, int64_t position, int kind, int* available)
-{
-    *available = 0;
-    if (TeskSettings().readCache && kind >= 0 && kind < TeskReadKindCount)
-        m_windows[kind].Fetch(length, position);
-    if (!m_fileOpen || length <= 0 || position < 0 || static_cast<uint64_t>(position) >= m_length)
-        return nullptr;
-    *available = static_cast<int>(std::min(static_cast<size_t>(length), m_length - static_cast<size_t>(position)));
-    return m_data + position;
 }
 
 int CTeskFile::ReadAt(void* buffer, int length, int64_t position, int kind)

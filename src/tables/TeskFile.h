@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +26,11 @@ struct CTeskSettings {
     std::function<void()> endWait;
 };
 
-CTeskSettings& TeskSettings();
+inline CTeskSettings& TeskSettings()
+{
+    static CTeskSettings settings;
+    return settings;
+}
 
 // Shows the busy indicator for its lifetime.
 class CTeskWaitCursor {
@@ -95,6 +100,15 @@ enum TeskReadKind : int {
 
 class CTeskFile;
 
+inline uint64_t LittleEndian64(uint64_t x)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(x);
+#else
+    return x;
+#endif
+}
+
 // One read window: a run of file bytes starting at its position. The file is memory-mapped,
 // so the window keeps only its extent; its bytes are those of the file (bytes past the end of
 // the file are never delivered).
@@ -106,13 +120,20 @@ public:
     // Up to length bytes at position into buffer; returns the count delivered.
     virtual int Read(CTeskFile& file, void* buffer, int length, int64_t position);
     // What Read does to the window for a request, without copying bytes.
-    void Fetch(int length, int64_t position)
+    void Fetch(int length, int64_t position) { Fetch(length, position, TeskSettings()); }
+    void Fetch(int length, int64_t position, const CTeskSettings& settings)
     {
         const int64_t o = position - m_position;
-        if (length > 0 && position >= 0 && o >= 0 && o + length <= m_size)
+        if (length > 0 && position >= 0 && o >= 0 && o + length <= m_size) {
             ++m_hitCount;
-        else
-            Miss(length, position);
+        } else if (length > 0 && position >= 0 && length <= m_size && m_size >= settings.minimumCacheSize &&
+                   settings.maximumCacheSize <= 0) {
+            // A miss that keeps the window's size: it only moves.
+            m_position = position;
+            ++m_missCount;
+        } else {
+            Miss(length, position, settings);
+        }
     }
     void Reset();
 
@@ -122,7 +143,7 @@ public:
     int GetMissCount() const { return m_missCount; }
 
 private:
-    void Miss(int length, int64_t position);
+    void Miss(int length, int64_t position, const CTeskSettings& settings);
 
     int m_size = 0;
     int64_t m_position = 0;
@@ -199,6 +220,27 @@ public:
         return 5;
     }
 
+    // TryDecodePackedInt for an item with at least 8 readable bytes at bytes (only those up to
+    // its last byte are part of it): one load, no branch per byte.
+    static int TryDecodePackedInt8(const uint8_t* bytes, int32_t* outValue)
+    {
+        uint64_t x;
+        std::memcpy(&x, bytes, sizeof x);
+        x = LittleEndian64(x);
+        const uint64_t last = x & 0x8080808080ull;
+        if (last == 0)
+            return 0;
+        const int length = (__builtin_ctzll(last) >> 3) + 1;
+        uint64_t m = (x & 0x3Fu) | ((x >> 2) & (0x7Full << 6)) | ((x >> 3) & (0x7Full << 13)) |
+                     ((x >> 4) & (0x7Full << 20)) | ((x >> 5) & (0x7Full << 27));
+        m &= (uint64_t{1} << (6 + 7 * (length - 1))) - 1;
+        if (m > 0x7FFFFFFFu)
+            return 0;
+        const int32_t v = static_cast<int32_t>(m);
+        *outValue = (x & 0x40) ? -v : v;
+        return length;
+    }
+
     // List scans over length bytes viewed as rows of stride items; only item column of each row
     // is examined. A list ends early at a malformed item.
     // The item at which the running sum (from -1) of the examined items equals key, or null;
@@ -215,7 +257,22 @@ protected:
     const uint8_t* FileData() const { return m_data; }
     // ReadAt without the copy: the window moves as for ReadAt, and the file's bytes at position
     // are returned with the count of them that exist (at most length) in available.
-    const uint8_t* LocateAt(int length, int64_t position, int kind, int* available);
+    const uint8_t* LocateAt(int length, int64_t position, int kind, int* available)
+    {
+        const CTeskSettings& settings = TeskSettings();
+        if (settings.readCache && kind >= 0 && kind < TeskReadKindCount)
+            m_windows[kind].Fetch(length, position, settings);
+        if (length <= 0 || position < 0 || static_cast<uint64_t>(position) >= m_length) {
+            *available = 0;
+            return nullptr;
+        }
+        const uint64_t rest = m_length - static_cast<uint64_t>(position);
+        *available = rest < static_cast<uint64_t>(length) ? static_cast<int>(rest) : length;
+        return m_data + position;
+    }
+    // Called whenever the file's bytes go away (close, or a file opened over this one): views
+    // into FileData() must be dropped.
+    virtual void FileBytesReleased() {}
 
 private:
     friend class CTeskReadBuffer;

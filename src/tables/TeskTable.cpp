@@ -63,10 +63,36 @@ void CTeskRecord::Reset(int fieldCount)
 
 // ---- CStringCache ---------------------------------------------------------------------------------------------
 
-CStringCache::CStringCache() : m_nodes(kNodeCount), m_links(kNodeCount), m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
+CStringCache::CStringCache()
+    : m_nodes(kNodeCount), m_links(kNodeCount), m_copies(kNodeCount), m_textHashes(kNodeCount, 0),
+      m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
 {
     Reset();
 }
+
+namespace {
+
+// Hash of a cached text for the text index; 0 is kept for "not computed".
+size_t TextHash(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < n; ++i)
+        tail |= static_cast<uint64_t>(p[i]) << (8 * i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return h == 0 ? 1 : static_cast<size_t>(h);
+}
+
+} // namespace
 
 void CStringCache::Reset()
 {
@@ -74,32 +100,15 @@ void CStringCache::Reset()
         return; // nothing was added since the last reset, so every node is as it left it
     m_clean = true;
     for (int i = 0; i < kNodeCount; ++i) {
-        Node& node = m_nodes[static_cast<size_t>(i)];
         m_links[static_cast<size_t>(i)] = Link{static_cast<int16_t>((i + kNodeCount - 1) % kNodeCount),
                                               static_cast<int16_t>((i + 1) % kNodeCount)};
-        node.id = -1;
-        node.hashed = false;
-        node.text.clear();
+        m_nodes[static_cast<size_t>(i)] = Node{};
+        m_copies[static_cast<size_t>(i)].clear();
+        m_textHashes[static_cast<size_t>(i)] = 0;
     }
     m_head = 0;
     std::fill(m_idSlots.begin(), m_idSlots.end(), IdSlot{0, -1});
     m_textIndexValid = false;
-}
-
-size_t CStringCache::HomeSlot(int32_t id)
-{
-    return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits);
-}
-
-int CStringCache::FindIdNode(int32_t id) const
-{
-    for (size_t slot = HomeSlot(id);; slot = (slot + 1) & (kSlotCount - 1)) {
-        const IdSlot& entry = m_idSlots[slot];
-        if (entry.node < 0)
-            return -1;
-        if (entry.id == id)
-            return entry.node;
-    }
 }
 
 void CStringCache::InsertId(int node)
@@ -136,56 +145,47 @@ void CStringCache::EraseId(int node)
     m_idSlots[hole] = IdSlot{0, -1};
 }
 
-void CStringCache::Touch(int index)
-{
-    if (index == m_head)
-        return;
-    Link& link = m_links[static_cast<size_t>(index)];
-    // Unlink, then insert just before head and make it head.
-    m_links[static_cast<size_t>(link.prev)].next = link.next;
-    m_links[static_cast<size_t>(link.next)].prev = link.prev;
-    Link& head = m_links[static_cast<size_t>(m_head)];
-    link.next = static_cast<int16_t>(m_head);
-    link.prev = head.prev;
-    m_links[static_cast<size_t>(head.prev)].next = static_cast<int16_t>(index);
-    head.prev = static_cast<int16_t>(index);
-    m_head = index;
-}
-
 void CStringCache::Add(int id, std::string_view text)
 {
     // An id already cached keeps one entry: the new one.
     const int existing = FindIdNode(id);
     if (existing >= 0) {
         EraseId(existing);
-        m_nodes[static_cast<size_t>(existing)].id = -1;
-        m_nodes[static_cast<size_t>(existing)].text.clear();
+        m_nodes[static_cast<size_t>(existing)] = Node{};
+        m_copies[static_cast<size_t>(existing)].clear();
     }
     AddMissing(id, text);
 }
 
-void CStringCache::AddMissing(int id, std::string_view text)
+CStringCache::Node& CStringCache::TakeNode(int id)
 {
     m_clean = false;
+    m_textIndexValid = false;
     const int index = m_links[static_cast<size_t>(m_head)].prev; // least recently used
     Node& node = m_nodes[static_cast<size_t>(index)];
     if (node.id != -1)
         EraseId(index);
     node.id = id;
-    node.text.assign(text.data(), text.size());
-    node.hashed = false;
+    m_textHashes[static_cast<size_t>(index)] = 0;
     InsertId(index);
-    m_textIndexValid = false;
     m_head = index;
+    return node;
 }
 
-const char* CStringCache::FindId(int id)
+void CStringCache::AddMissing(int id, std::string_view text)
 {
-    const int node = FindIdNode(id);
-    if (node < 0)
-        return nullptr;
-    Touch(node);
-    return m_nodes[static_cast<size_t>(node)].text.c_str();
+    Node& node = TakeNode(id);
+    std::string& copy = m_copies[static_cast<size_t>(&node - m_nodes.data())];
+    copy.assign(text.data(), text.size());
+    node.text = copy.c_str();
+    node.length = static_cast<uint32_t>(copy.size());
+}
+
+void CStringCache::AddMissingView(int id, const char* text, size_t length)
+{
+    Node& node = TakeNode(id);
+    node.text = text;
+    node.length = static_cast<uint32_t>(length);
 }
 
 void CStringCache::BuildTextIndex()
@@ -194,20 +194,20 @@ void CStringCache::BuildTextIndex()
     // From the least to the most recently used, so of two equal texts the newer one is found.
     int index = m_links[static_cast<size_t>(m_head)].prev;
     for (int i = 0; i < kNodeCount; ++i, index = m_links[static_cast<size_t>(index)].prev) {
-        Node& node = m_nodes[static_cast<size_t>(index)];
-        if (node.id == -1 || node.text.empty())
+        const Node& node = m_nodes[static_cast<size_t>(index)];
+        if (node.id == -1 || node.length == 0)
             continue;
-        if (!node.hashed) {
-            node.textHash = std::hash<std::string_view>{}(node.text);
-            node.hashed = true;
-        }
-        size_t slot = node.textHash & (kSlotCount - 1);
+        const std::string_view text(node.text, node.length);
+        size_t& hash = m_textHashes[static_cast<size_t>(index)];
+        if (hash == 0)
+            hash = TextHash(text);
+        size_t slot = hash & (kSlotCount - 1);
         for (;; slot = (slot + 1) & (kSlotCount - 1)) {
             const int other = m_textSlots[slot];
             if (other < 0)
                 break;
             const Node& o = m_nodes[static_cast<size_t>(other)];
-            if (o.textHash == node.textHash && o.text == node.text)
+            if (m_textHashes[static_cast<size_t>(other)] == hash && std::string_view(o.text, o.length) == text)
                 break; // replaced by the newer entry
         }
         m_textSlots[slot] = static_cast<int16_t>(index);
@@ -221,13 +221,13 @@ int CStringCache::FindText(std::string_view text)
         return 0;
     if (!m_textIndexValid)
         BuildTextIndex();
-    const size_t hash = std::hash<std::string_view>{}(text);
+    const size_t hash = TextHash(text);
     for (size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1)) {
         const int index = m_textSlots[slot];
         if (index < 0)
             return 0;
         const Node& node = m_nodes[static_cast<size_t>(index)];
-        if (node.textHash == hash && node.text == text) {
+        if (m_textHashes[static_cast<size_t>(index)] == hash && std::string_view(node.text, node.length) == text) {
             Touch(index);
             return node.id;
         }
@@ -435,7 +435,8 @@ bool CTeskTable::LoadRecord(int n)
     const uint8_t* stop = p + length;
     const int64_t poolSize = BlockSize(TeskBlockStringPool);
     const uint8_t* pool = poolSize > 0 ? FileData() + BlockOffset(TeskBlockStringPool) : nullptr;
-    const int64_t limit = m_fieldLimit;
+    // Decoding ends before the first field above the limit; a field beyond the table's is bad.
+    const int64_t fieldStop = std::min<int64_t>(static_cast<int64_t>(m_fieldLimit) + 1, fields);
     // Every value takes at least one byte, so the record holds at most length values.
     CTeskRecord& record = m_record;
     const size_t room = std::min<size_t>(static_cast<size_t>(length), CTeskRecord::kMaxValues);
@@ -448,42 +449,71 @@ bool CTeskTable::LoadRecord(int n)
     int64_t field = 0;
     int64_t value = 0;
     bool bad = false;
-    while (p < stop) {
+    // While three whole items (5 bytes each) and the 8-byte loads fit, items are decoded
+    // without bound checks; the tail goes item by item.
+    const uint8_t* fastStop = length >= 18 ? stop - 18 : p;
+    for (;;) {
         int32_t v = 0;
-        int len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &v);
-        if (len == 0) {
-            bad = true;
-            break;
-        }
-        p += len;
-        if (v != 0) {
-            field += 1;
-            value += v;
-        } else {
-            int32_t s = 0;
-            int32_t d = 0;
-            len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &s);
+        int len = 0;
+        if (p < fastStop) {
+            len = TryDecodePackedInt8(p, &v);
             if (len == 0) {
                 bad = true;
                 break;
             }
             p += len;
-            len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &d);
-            if (len == 0 || s < 0) {
+            if (v != 0) {
+                field += 1;
+                value += v;
+            } else {
+                int32_t step = 0;
+                int32_t d = 0;
+                len = TryDecodePackedInt8(p, &step);
+                const int len2 = len ? TryDecodePackedInt8(p + len, &d) : 0;
+                if (len2 == 0 || step < 0) {
+                    bad = true;
+                    break;
+                }
+                p += len + len2;
+                field += step;
+                value += d;
+            }
+        } else {
+            if (p >= stop)
+                break;
+            len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &v);
+            if (len == 0) {
                 bad = true;
                 break;
             }
             p += len;
-            field += s;
-            value += d;
+            if (v != 0) {
+                field += 1;
+                value += v;
+            } else {
+                int32_t step = 0;
+                int32_t d = 0;
+                len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &step);
+                if (len == 0) {
+                    bad = true;
+                    break;
+                }
+                p += len;
+                len = TryDecodePackedInt(p, static_cast<size_t>(stop - p), &d);
+                if (len == 0 || step < 0) {
+                    bad = true;
+                    break;
+                }
+                p += len;
+                field += step;
+                value += d;
+            }
         }
-        if (field >= fields) {
-            bad = true;
+        if (field >= fieldStop) {
+            bad = field >= fields;
             break;
         }
-        if (field > limit)
-            break;
-        if (value < 0 || value >= poolSize || count >= room) {
+        if (static_cast<uint64_t>(value) >= static_cast<uint64_t>(poolSize) || count >= room) {
             bad = true;
             break;
         }
@@ -507,12 +537,8 @@ bool CTeskTable::LoadRecord(int n)
 
 // ---- Texts ----------------------------------------------------------------------------------------------------
 
-const char* CTeskTable::GetText(int offset, int cacheFlag)
+const char* CTeskTable::ReadText(int offset, int cacheFlag)
 {
-    if (offset == -1)
-        return kEmptyText;
-    if (const char* cached = m_textCache.FindId(offset))
-        return cached;
     g_textBuffer[0] = '\0';
     g_textBuffer[kTeskMaxText] = '\0';
     if (offset < 0) {
@@ -523,20 +549,52 @@ const char* CTeskTable::GetText(int offset, int cacheFlag)
     // At most 256 bytes, and never past the end of the pool.
     const int64_t poolSize = m_open ? BlockSize(TeskBlockStringPool) : 0;
     size_t length = 0;
+    const char* view = nullptr; // the text in the pool, when its NUL lies inside the bytes read
     if (offset < poolSize) {
         const int want = static_cast<int>(std::min<int64_t>(kTeskMaxText, poolSize - offset));
         int available = 0;
         const uint8_t* text = LocateAt(want, BlockOffset(TeskBlockStringPool) + offset, TeskReadText, &available);
         if (text) {
-            const void* nul = std::memchr(text, 0, static_cast<size_t>(available));
-            length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : static_cast<size_t>(available);
-            std::memcpy(g_textBuffer, text, length);
+            // Copy eight bytes at a time up to the word that holds the NUL.
+            const size_t limit = static_cast<size_t>(available);
+            bool found = false;
+            size_t i = 0;
+            for (; i + 8 <= limit; i += 8) {
+                uint64_t raw;
+                std::memcpy(&raw, text + i, sizeof raw);
+                std::memcpy(g_textBuffer + i, &raw, sizeof raw);
+                const uint64_t word = LittleEndian64(raw); // byte k of the text in bits 8k..8k+7
+                const uint64_t zero = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+                if (zero != 0) { // its lowest marked byte is the first NUL
+                    length = i + static_cast<size_t>(__builtin_ctzll(zero) >> 3);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                for (; i < limit && text[i] != 0; ++i)
+                    g_textBuffer[i] = static_cast<char>(text[i]);
+                length = i;
+                found = i < limit;
+            }
+            if (found)
+                view = reinterpret_cast<const char*>(text);
         }
     }
     g_textBuffer[length] = '\0';
-    if (cacheFlag)
-        m_textCache.AddMissing(offset, std::string_view(g_textBuffer, length));
+    if (cacheFlag) {
+        // The pool stays mapped while the table is open, and the cache is emptied with it.
+        if (view)
+            m_textCache.AddMissingView(offset, view, length);
+        else
+            m_textCache.AddMissing(offset, std::string_view(g_textBuffer, length));
+    }
     return g_textBuffer;
+}
+
+void CTeskTable::FileBytesReleased()
+{
+    m_textCache.Reset();
 }
 
 int CTeskTable::FindString(const char* text, int /*flag*/, bool allowNext)

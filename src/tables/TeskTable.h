@@ -78,6 +78,7 @@ private:
 
 // Texts by string-pool offset, least recently used out first (2500 entries). Entries are found
 // by id through an open-addressing index; the index by text is rebuilt when a search needs it.
+// An entry either views text that outlives it (the mapped string pool) or owns a copy.
 class CStringCache {
 public:
     static constexpr int kNodeCount = 2500;
@@ -88,12 +89,22 @@ public:
 
     void Reset();
     void Add(int id, std::string_view text);
-    // Add for an id known not to be cached.
+    // Add for an id known not to be cached; the text is copied.
     void AddMissing(int id, std::string_view text);
+    // Add for an id known not to be cached, of length bytes at text followed by a NUL, which
+    // stay valid until the next Reset.
+    void AddMissingView(int id, const char* text, size_t length);
     // Id of the entry holding text (it becomes most recently used), 0 when absent.
     int FindText(std::string_view text);
     // Text of the entry holding id (it becomes most recently used), null when absent.
-    const char* FindId(int id);
+    const char* FindId(int id)
+    {
+        const int node = FindIdNode(id);
+        if (node < 0)
+            return nullptr;
+        Touch(node);
+        return m_nodes[static_cast<size_t>(node)].text;
+    }
 
 private:
     static constexpr int kSlotBits = 13; // 8192 slots for 2500 entries
@@ -103,27 +114,54 @@ private:
         int16_t next;
     };
     struct Node {
+        const char* text = "";
         int32_t id = -1;
-        bool hashed = false; // textHash is that of text
-        size_t textHash = 0;
-        std::string text;
+        uint32_t length = 0;
     };
-    void Touch(int node);
-    static size_t HomeSlot(int32_t id);
-    int FindIdNode(int32_t id) const;
+    struct IdSlot {
+        int32_t id;
+        int32_t node; // -1 = free
+    };
+    static size_t HomeSlot(int32_t id) { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits); }
+    int FindIdNode(int32_t id) const
+    {
+        for (size_t slot = HomeSlot(id);; slot = (slot + 1) & (kSlotCount - 1)) {
+            const IdSlot entry = m_idSlots[slot];
+            if (entry.id == id && entry.node >= 0)
+                return entry.node;
+            if (entry.node < 0)
+                return -1;
+        }
+    }
+    void Touch(int index)
+    {
+        if (index == m_head)
+            return;
+        Link* links = m_links.data();
+        Link& link = links[index];
+        // Unlink, then insert just before head and make it head.
+        links[link.prev].next = link.next;
+        links[link.next].prev = link.prev;
+        Link& head = links[m_head];
+        link.next = static_cast<int16_t>(m_head);
+        link.prev = head.prev;
+        links[head.prev].next = static_cast<int16_t>(index);
+        head.prev = static_cast<int16_t>(index);
+        m_head = index;
+    }
+    // The least recently used node, emptied and made head, for a new entry of id.
+    Node& TakeNode(int id);
     void EraseId(int node);
     void InsertId(int node);
     void BuildTextIndex();
 
     std::vector<Node> m_nodes;
     std::vector<Link> m_links; // the use-order ring, apart from the texts so it stays compact
+    std::vector<std::string> m_copies; // owned texts per node, for entries that are not views
+    std::vector<size_t> m_textHashes;  // per node, for the text index
     int m_head = 0;
-    struct IdSlot {
-        int32_t id;
-        int32_t node; // -1 = free
-    };
-    std::vector<IdSlot> m_idSlots; // linear probing
-    std::vector<int16_t> m_textSlots; // node per slot, -1 = free; valid while m_textIndexValid
+    std::vector<IdSlot> m_idSlots;     // linear probing
+    std::vector<int16_t> m_textSlots;  // node per slot, -1 = free; valid while m_textIndexValid
     bool m_textIndexValid = false;
     bool m_clean = false;
 };
@@ -172,7 +210,14 @@ public:
     // read into one buffer shared by all tables (valid until the next GetText of any table).
     // With cacheFlag the text is cached. A text ends at its NUL, after 256 bytes or at the end
     // of the pool.
-    const char* GetText(int offset, int cacheFlag = 1);
+    const char* GetText(int offset, int cacheFlag = 1)
+    {
+        if (offset == -1)
+            return "";
+        if (const char* cached = m_textCache.FindId(offset))
+            return cached;
+        return ReadText(offset, cacheFlag);
+    }
     // The pool offset of text; with allowNext, of the first pool text not smaller than text.
     // -1 when there is none. flag is not used.
     int FindString(const char* text, int flag = 1, bool allowNext = false);
@@ -199,6 +244,7 @@ public:
     bool GetFieldKeys(int field, std::vector<int>& keys);
 
 protected:
+    void FileBytesReleased() override;
     // Key index: the current column list and the current key's posting list.
     bool SelectColumn(int field);
     int FindKey(int key);
@@ -217,6 +263,8 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
+    // GetText of an offset that is not cached.
+    const char* ReadText(int offset, int cacheFlag);
     void ResetState();
     bool OpenLoaded();
     void FailOpen();

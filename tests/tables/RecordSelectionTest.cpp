@@ -84,7 +84,7 @@ TEST(BitArray, SizesRangesAndCounts)
 TEST(BitArray, OperationsMatchAModel)
 {
     std::mt19937 rng(7);
-    for (int n : {0, 1, 7, 8, 9, 16, 17, 63, 64, 65, 200}) {
+    for (int n : {0, 1, 7, 8, 9, 16, 17, 63, 64, 65, 200, 1031}) {
         SCOPED_TRACE(n);
         CBitArray bits(n);
         std::vector<bool> model(static_cast<size_t>(n));

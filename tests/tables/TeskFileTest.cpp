@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "TeskFixture.h"
 #include "tables/TeskFile.h"
@@ -100,8 +101,11 @@ TEST(PackedInt, NonCanonicalAndMalformedItems)
             padded.resize(bytes.size() + 8, 0x81);
             int32_t again = -77;
             EXPECT_EQ(CTeskFile::TryDecodePackedInt(padded.data(), padded.size(), &again), c.length);
+            int32_t word = -77;
+            EXPECT_EQ(CTeskFile::TryDecodePackedInt8(padded.data(), &word), c.length);
             if (c.length > 0) {
                 EXPECT_EQ(again, c.value);
+                EXPECT_EQ(word, c.value);
             }
         }
         if (c.length > 0) {
@@ -110,6 +114,23 @@ TEST(PackedInt, NonCanonicalAndMalformedItems)
             EXPECT_EQ(CTeskFile::DecodePackedInt(bytes.data(), &length), c.value);
             EXPECT_EQ(length, c.length);
         }
+    }
+}
+
+TEST(PackedInt, WordDecoderAgreesWithTheBoundedOne)
+{
+    // Items of every length with random group bits, terminators and signs.
+    std::mt19937 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        uint8_t bytes[8];
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(rng() & (rng() % 3 == 0 ? 0xFF : 0x7F));
+        int32_t bounded = -77;
+        int32_t word = -77;
+        const int length = CTeskFile::TryDecodePackedInt(bytes, sizeof bytes, &bounded);
+        ASSERT_EQ(CTeskFile::TryDecodePackedInt8(bytes, &word), length) << i;
+        if (length > 0)
+            ASSERT_EQ(word, bounded) << i;
     }
 }
 

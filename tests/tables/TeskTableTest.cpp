@@ -402,6 +402,27 @@ TEST(Texts, SharedBufferAndEmptyTexts)
     EXPECT_STREQ(cached, "B2");
 }
 
+TEST(Texts, CachedTextsGoWithTheFileTheyCameFrom)
+{
+    // Cached texts may point into the open file; replacing the file underneath the table
+    // must drop them.
+    const Model other{{"Code", "Desc"}, {{{0, "Q1"}, {1, "Stone"}}}};
+    CTeskTable table;
+    ASSERT_TRUE(OpenBytes(table, fixture::WorkedExample()));
+    const char* cached = table.GetText(6, 1);
+    EXPECT_STREQ(cached, "Brick");
+    EXPECT_NE(table.GetText(6, 1), table.GetText(12, 0)); // a cache hit is not the shared buffer
+    const Bytes replacement = fixture::Assemble(fixture::Build(other));
+    ASSERT_TRUE(table.OpenFileBytes(replacement.data(), replacement.size()));
+    // The texts now come from the new file's bytes (at the old header's pool position).
+    char expected[300] = {};
+    table.ReadDirect(expected, 256, table.GetHeader().Blocks[TeskBlockStringPool].offset + 6);
+    EXPECT_STREQ(table.GetText(6, 1), expected);
+    EXPECT_STREQ(table.GetText(6, 1), expected);
+    table.Close();
+    EXPECT_STREQ(table.GetText(6, 1), "");
+}
+
 TEST(Texts, TextEndsAtItsBlock)
 {
     const Model model{{"T"}, {{{0, "A1"}}, {{0, "Zed"}}}};

@@ -256,6 +256,16 @@ TEST_F(StartupTest, ClosingOpensTheShutdownPageWhenThereIsOne)
     }
 }
 
+TEST_F(StartupTest, ClosingTheWindowEndsTheMainLoop)
+{
+    MakeRelease(ResourceFolder() + "CostDemo/");
+    ASSERT_TRUE(Start());
+    QTimer::singleShot(50, [this] { frame->SendMessage(WM_CLOSE); });
+    EXPECT_EQ(m_app->Run(), 0);
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    frame = nullptr;
+}
+
 TEST_F(StartupTest, RefreshTitlesLettersTextAndWageCaptions)
 {
     MakeRelease(ResourceFolder() + "CostDemo/");

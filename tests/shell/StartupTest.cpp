@@ -158,10 +158,8 @@ TEST_F(StartupTest, TitlesModesAndBars)
         EXPECT_EQ(Visible(*view, IDC_HOME_TITLES), c.mode == 0);
         for (int m = 1; m <= 4; ++m) {
             QWidget* grid = view->GridOfMode(m)->GetWidget();
-            if (m == c.mode)
-                EXPECT_EQ(grid->geometry(), view->GetWidget()->rect());
-            else
-                EXPECT_EQ(grid->geometry(), QRect(-1000, -1000, 950, 950));
+            const QRect expected = m == c.mode ? view->GetWidget()->rect() : QRect(-1000, -1000, 950, 950);
+            EXPECT_EQ(grid->geometry(), expected) << "mode " << c.mode << " grid " << m;
         }
     }
     // The current mode again: the button looks only, no hint.
@@ -251,7 +249,9 @@ TEST_F(StartupTest, ClosingOpensTheShutdownPageWhenThereIsOne)
         EXPECT_EQ(m_app->m_pMainWnd, nullptr);
         frame = nullptr;
         ASSERT_EQ(platform.shellOpened.size(), withPage ? 1u : 0u);
-        if (withPage) EXPECT_EQ(platform.shellOpened[0], ResourceFolder() + "CostDemo/HTML/shutdown.htm");
+        if (withPage) {
+            EXPECT_EQ(platform.shellOpened[0], ResourceFolder() + "CostDemo/HTML/shutdown.htm");
+        }
         Stop();
     }
 }

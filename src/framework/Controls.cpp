@@ -101,10 +101,10 @@ std::vector<int> Selection(const QListWidget* list)
 
 namespace fw::detail {
 
-void CtlColorClient::ApplyCtlColor(QWidget* w, UINT nCtlColor)
+bool CtlColorClient::ApplyCtlColor(QWidget* w, UINT nCtlColor)
 {
     CWnd* parent = CWnd::GetNotifyTarget(w);
-    if (!parent || IsDead(w)) return;
+    if (!parent || IsDead(w)) return false;
     if (!m_bHasBase) {
         m_base = w->palette();
         m_bBaseAutoFill = w->autoFillBackground();
@@ -137,8 +137,17 @@ void CtlColorClient::ApplyCtlColor(QWidget* w, UINT nCtlColor)
             pal.setColor(QPalette::ButtonText, ToQColor(dc.text));
         }
     }
-    if (w->autoFillBackground() != autoFill) w->setAutoFillBackground(autoFill);
-    if (pal != w->palette()) w->setPalette(pal);
+    bool changed = false;
+    if (w->autoFillBackground() != autoFill) w->setAutoFillBackground(autoFill), changed = true;
+    if (pal != w->palette()) w->setPalette(pal), changed = true;
+    return changed;
+}
+
+void CtlColorClient::PaintCtlColor(QWidget* w, UINT nCtlColor, QWidget* painted, const QRect& area)
+{
+    if (!ApplyCtlColor(w, nCtlColor) || !painted->autoFillBackground()) return;
+    QPainter p(painted);
+    p.fillRect(area, painted->palette().brush(painted->backgroundRole()));
 }
 
 Button::Button(QWidget* parent) : QPushButton(parent)
@@ -172,19 +181,23 @@ void Button::paintEvent(QPaintEvent* e)
         self->DrawItem(&dis);
 }
 
+// Check boxes and radio buttons fill with Window, the role the control colour answer sets (Qt's buttons use
+// Button).
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
+    setBackgroundRole(QPalette::Window);
     connect(this, &QAbstractButton::clicked, this, [this] { CWnd::NotifyParent(this, BN_CLICKED); });
 }
 
 void CheckBox::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_STATIC);
+    PaintCtlColor(this, CTLCOLOR_STATIC, this, e->rect());
     QCheckBox::paintEvent(e);
 }
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent)
 {
+    setBackgroundRole(QPalette::Window);
     setAutoExclusive(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // an automatic radio button checks itself and clears the others of its group
@@ -199,19 +212,19 @@ RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent)
 
 void RadioButton::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_STATIC);
+    PaintCtlColor(this, CTLCOLOR_STATIC, this, e->rect());
     QRadioButton::paintEvent(e);
 }
 
 void GroupBox::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_STATIC);
+    PaintCtlColor(this, CTLCOLOR_STATIC, this, e->rect());
     QGroupBox::paintEvent(e);
 }
 
 void Label::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_STATIC);
+    PaintCtlColor(this, CTLCOLOR_STATIC, this, e->rect());
     QLabel::paintEvent(e);
 }
 
@@ -222,7 +235,7 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent)
 
 void Edit::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_EDIT);
+    PaintCtlColor(this, CTLCOLOR_EDIT, this, e->rect());
     QLineEdit::paintEvent(e);
 }
 
@@ -275,7 +288,7 @@ void MultiEdit::UserChanged()
 
 void MultiEdit::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_EDIT);
+    PaintCtlColor(this, CTLCOLOR_EDIT, viewport(), e->rect());
     QPlainTextEdit::paintEvent(e);
 }
 
@@ -357,8 +370,23 @@ void ListBox::Measure(int index)
 
 void ListBox::paintEvent(QPaintEvent* e)
 {
-    ApplyCtlColor(this, CTLCOLOR_LISTBOX);
+    PaintCtlColor(this, CTLCOLOR_LISTBOX, viewport(), e->rect());
     QListWidget::paintEvent(e);
+    if (!IsOwnerDraw() || count() > 0 || !hasFocus()) return;
+    // an empty owner-drawn list with the focus asks for the focus of item -1, where the first item would be
+    QPainter painter(viewport());
+    FwDC dc(&painter, viewport());
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = static_cast<UINT>(property(kIdProperty).toInt());
+    dis.itemID = static_cast<UINT>(-1);
+    dis.itemAction = ODA_FOCUS;
+    dis.itemState = ODS_FOCUS;
+    dis.hwndItem = this;
+    dis.hDC = &dc;
+    dis.rcItem = CRect(0, 0, viewport()->width(), fontMetrics().height());
+    if (CWnd* parent = CWnd::GetNotifyTarget(this))
+        parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
 void ListBox::mousePressEvent(QMouseEvent* e)

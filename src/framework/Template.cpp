@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -405,14 +406,31 @@ void AssignBuddies(const std::vector<QWidget*>& created)
     }
 }
 
+}  // namespace
+
 QFont DefaultTemplateFont()
 {
+    // Templates are laid out for a font of 6 x 13 px dialog base units (the average width of A-Z a-z and the
+    // line height): the largest pixel size of the application's font family that stays within both.
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static QString s_family;
+    static int s_pixels = 0;
     QFont f = QApplication::font();
-    f.setPixelSize(11);
+    if (s_pixels == 0 || s_family != f.family()) {
+        s_family = f.family();
+        s_pixels = 8;
+        for (int px = 13; px > 8; --px) {
+            f.setPixelSize(px);
+            const QFontMetrics fm(f);
+            if (fm.horizontalAdvance(kLetters) * 2 < 13 * 52 && fm.height() <= 13) {   // average below 6.5
+                s_pixels = px;
+                break;
+            }
+        }
+    }
+    f.setPixelSize(s_pixels);
     return f;
 }
-
-}  // namespace
 
 DWORD ParseStyleNames(const QString& names)
 {

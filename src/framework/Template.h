@@ -33,6 +33,7 @@
 
 #include <functional>
 
+class QFont;
 class QWidget;
 
 namespace fw {
@@ -53,6 +54,10 @@ void RegisterTemplateWidget(const QString& className, std::function<QWidget*(QWi
 
 // Style flags by name ("WS_BORDER|SS_SUNKEN"); unknown names are ignored.
 DWORD ParseStyleNames(const QString& names);
+
+// The font of templates without a font of their own: the application's family at the largest pixel size
+// whose metrics fit the dialog-unit layout (average character width and line height of 6 x 13 px).
+QFont DefaultTemplateFont();
 
 // Dialog units of the default dialog font to pixels.
 int DluToPixelsX(int dlu);

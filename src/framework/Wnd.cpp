@@ -260,7 +260,10 @@ bool WndHook::Dispatch(QObject* target, QEvent* event)
         if (m_current.back().keyDefaulted) {
             const QString text = ke->text();
             const UINT ch = text.isEmpty() ? 0 : text.at(0).unicode();
-            if (ch != 0 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            // of the control characters only Backspace, Tab, Enter and Escape give a character message
+            // (Delete's text is 0x7F)
+            const bool isChar = ch >= 0x20 ? ch != 0x7F : ch == '\b' || ch == '\t' || ch == '\r' || ch == 0x1B;
+            if (isChar && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 pWnd->SendMessage(WM_CHAR, ch, flags);
             else
                 ProcessNatively(m_current.back());
@@ -876,8 +879,11 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     if (w->isWindow()) {
         const QRect frame = w->frameGeometry(), geo = w->geometry();
         const int dw = frame.width() - geo.width(), dh = frame.height() - geo.height();
+        const QSize size(std::max(0, nWidth - dw), std::max(0, nHeight - dh));
         w->move(x, y);
-        w->resize(std::max(0, nWidth - dw), std::max(0, nHeight - dh));
+        // a fixed size stops the user only: the window stays fixed, at the new size
+        if (w->minimumSize() == w->maximumSize()) w->setFixedSize(size);
+        else w->resize(size);
     } else {
         QPoint o(0, 0);
         if (CWnd* parent = FromHandlePermanent(w->parentWidget())) o = parent->ClientOrigin();

@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -260,3 +262,40 @@ TEST_F(DialogTest, FileDialogsAskThePlatform)
 }
 
 }  // namespace
+
+TEST_F(DialogTest, TheProgramResizesAFixedSizeDialogWhichStaysFixed)
+{
+    CDialog dlg(140);
+    ASSERT_TRUE(dlg.Create(140));
+    QWidget* w = dlg.GetSafeHwnd();
+    ASSERT_EQ(w->minimumSize(), w->maximumSize()) << "a template without WS_THICKFRAME is fixed-size";
+    CRect rc;
+    dlg.GetWindowRect(&rc);
+    const int width = rc.Width(), height = rc.Height();
+
+    dlg.MoveWindow(rc.left, rc.top, width, height - 60);
+    dlg.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Height(), height - 60);
+    dlg.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width + 20, height + 10,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dlg.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), width + 20);
+    EXPECT_EQ(rc.Height(), height + 10);
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the user still cannot resize it";
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, TheDialogFontFitsTheDialogUnitLayout)
+{
+    const QFontMetrics fm(fw::DefaultTemplateFont());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_LE(std::lround(fm.horizontalAdvance(letters) / 52.0), 6) << "average character width";
+    EXPECT_LE(fm.height(), 13);
+
+    // a check box text laid out in dialog units up to the edge of the next control is not clipped
+    CDialog dlg(140);
+    ASSERT_TRUE(dlg.Create(140));
+    QWidget* toggle = dlg.GetDlgItem(1402)->GetSafeHwnd();
+    EXPECT_LE(toggle->sizeHint().width(), toggle->width());
+    dlg.DestroyWindow();
+}

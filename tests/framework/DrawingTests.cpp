@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QLabel>
+#include <QListWidget>
 
 #include <cstring>
 #include <vector>
@@ -206,6 +207,89 @@ TEST_F(DrawingTest, OwnerDrawGoesThroughTheParentAndColoursBecomePalettes)
     EXPECT_EQ(FromQColor(framed->palette().color(QPalette::WindowText)), RGB(200, 0, 0));
     EXPECT_EQ(FromQColor(framed->palette().color(QPalette::Window)), RGB(10, 20, 30));
     EXPECT_TRUE(framed->autoFillBackground());
+    dlg.DestroyWindow();
+}
+
+// A coloured dialog: statics (label, check box, radio, read-only edit) and lists answer their own colours.
+class LookDlg : public CDialog {
+public:
+    LookDlg() : CDialog(140)
+    {
+        m_static.CreateSolidBrush(kStatic);
+        m_list.CreateSolidBrush(kList);
+    }
+    static constexpr COLORREF kStatic = RGB(200, 40, 40), kList = RGB(40, 160, 40);
+    std::vector<UINT> listDraws;   // itemID of each WM_DRAWITEM of the list
+
+protected:
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        if (nCtlColor == CTLCOLOR_STATIC) return m_static;
+        if (nCtlColor == CTLCOLOR_LISTBOX) {
+            pDC->SetBkColor(kList);
+            return m_list;
+        }
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    }
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS) override
+    {
+        if (nIDCtl == 1404) listDraws.push_back(lpDIS->itemID);
+        if (nIDCtl == 1404 && lpDIS->itemID == static_cast<UINT>(-1)) {
+            EXPECT_EQ(lpDIS->itemAction, static_cast<UINT>(ODA_FOCUS));
+        }
+    }
+    CBrush m_static, m_list;
+};
+
+TEST_F(DrawingTest, AnsweredControlColoursShowFromTheFirstPaint)
+{
+    LookDlg dlg;
+    ASSERT_TRUE(dlg.Create(140));
+    QWidget* w = dlg.GetSafeHwnd();
+    QImage shot(w->size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    w->render(&shot);   // the first paint of every control
+    struct Probe {
+        const char* what;
+        QPoint at;   // dialog pixel on the control's background, clear of text and frames
+        COLORREF expected;
+    };
+    const Probe probes[] = {
+        {"label", {8 + 115, 8 + 2}, LookDlg::kStatic},
+        {"check box", {8 + 207, 72 + 2}, LookDlg::kStatic},
+        {"radio button", {140 + 95, 8 + 2}, LookDlg::kStatic},
+        {"read-only multi-line edit", {140 + 75, 96 + 40}, LookDlg::kStatic},
+        {"list", {8 + 60, 96 + 40}, LookDlg::kList},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(FromQColor(shot.pixelColor(p.at)), p.expected);
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(DrawingTest, AnEmptyOwnerDrawnListDrawsItsFocusAsItemMinusOne)
+{
+    LookDlg dlg;
+    ASSERT_TRUE(dlg.Create(140));
+    ShowActive(dlg);
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(1404));
+    QWidget* viewport = static_cast<QListWidget*>(list->GetSafeHwnd())->viewport();
+    dlg.GetDlgItem(1401)->SetFocus();
+    dlg.listDraws.clear();
+    viewport->repaint();
+    EXPECT_TRUE(dlg.listDraws.empty()) << "no focus, nothing to draw";
+
+    list->SetFocus();
+    dlg.listDraws.clear();
+    viewport->repaint();
+    EXPECT_EQ(dlg.listDraws, std::vector<UINT>{static_cast<UINT>(-1)});
+
+    list->AddString("one");
+    Pump();
+    dlg.listDraws.clear();
+    viewport->repaint();
+    EXPECT_EQ(dlg.listDraws, std::vector<UINT>{0u}) << "a list with items draws its items only";
     dlg.DestroyWindow();
 }
 

@@ -2,6 +2,7 @@
 // changes (not during data exchange), and the focus order of kill-focus before selection change or click.
 #include "TestSupport.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include <string>
@@ -217,3 +218,45 @@ TEST_F(NotificationTest, MultipleSelectionListsToggleByClickAndBySetSel)
 }
 
 }  // namespace
+
+// An edit that records its key messages.
+class KeyEdit : public CEdit {
+public:
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN || message == WM_CHAR) keys.emplace_back(message, wParam);
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(NotificationTest, OnlyCharacterKeysGiveCharacterMessages)
+{
+    KeyEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(1001, &dlg));
+    struct Case {
+        Qt::Key key;
+        QString text;   // as the keyboard delivers it
+        std::vector<std::pair<UINT, WPARAM>> keys;
+        const char* after;   // the edit text after the key, caret at 1 of "xyz"
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Delete, QString(QChar(0x7F)), {{WM_KEYDOWN, VK_DELETE}}, "xz"},
+        {Qt::Key_Backspace, QStringLiteral("\b"), {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, '\b'}}, "yz"},
+        {Qt::Key_A, QStringLiteral("a"), {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}}, "xayz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        edit.SetWindowText("xyz");
+        edit.SetFocus();
+        edit.SetSel(1, 1);
+        edit.keys.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+        QApplication::sendEvent(edit.GetSafeHwnd(), &press);
+        EXPECT_EQ(edit.keys, c.keys);
+        CString text;
+        edit.GetWindowText(text);
+        EXPECT_STREQ(static_cast<LPCTSTR>(text), c.after);
+    }
+    edit.UnsubclassWindow();
+}

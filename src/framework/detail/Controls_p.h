@@ -19,10 +19,15 @@ class CWnd;
 
 namespace fw::detail {
 
-// Answers the parent's WM_CTLCOLOR for a control about to paint and applies it as the palette.
+// Answers the parent's WM_CTLCOLOR for a control about to paint and applies it as the palette. The widget's
+// background was filled before its paint event, so when the answer changed it, the paint event fills it
+// again (PaintCtlColor), so that the first paint already shows the answered colours.
 class CtlColorClient {
 public:
-    void ApplyCtlColor(QWidget* w, UINT nCtlColor);
+    // TRUE when the palette or the background fill changed.
+    bool ApplyCtlColor(QWidget* w, UINT nCtlColor);
+    // ApplyCtlColor, then the fill of `area` of `painted` (w or its viewport) when it changed.
+    void PaintCtlColor(QWidget* w, UINT nCtlColor, QWidget* painted, const QRect& area);
 
 private:
     bool m_bHasBase = false;

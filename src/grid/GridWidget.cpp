@@ -637,8 +637,13 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* e)
 void GridWidget::wheelEvent(QWheelEvent* e)
 {
     if (!m_ctl) return;
-    int steps = e->angleDelta().y() / 40;
-    if (steps == 0) steps = e->angleDelta().y() > 0 ? 1 : (e->angleDelta().y() < 0 ? -1 : 0);
+    // One row per 40 units (a notch of 120 scrolls three rows); fine-grained wheels and touchpads send
+    // smaller deltas, which add up until they make a row.
+    int delta = e->angleDelta().y();
+    if (delta == 0 || (m_wheelRest != 0 && (delta > 0) != (m_wheelRest > 0))) m_wheelRest = 0;
+    m_wheelRest += delta;
+    int steps = m_wheelRest / 40;
+    m_wheelRest -= steps * 40;
     if (steps) m_ctl->SetTopRow(m_ctl->GetTopRow() - steps);
     e->accept();
 }

@@ -98,6 +98,7 @@ private:
     long m_anchorCol = 1, m_anchorRow = 1;
     long m_resizeCol = 0;
     int m_resizeStartX = 0;
+    int m_wheelRest = 0;   // wheel delta not yet turned into whole rows
     double m_resizeStartWidth = 0;
 
     QPointer<QWidget> m_editor;

@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"SUM(E1:E5)", false, 1, 1, "SUM(E1:E4)"},
         AdjustCase{"SUM(E1:E5)", false, 5, 1, "SUM(E1:E4)"},
         AdjustCase{"SUM(E3:E5)", false, 1, 2, "SUM(E1:E3)"},
+        AdjustCase{"SUM(E3:E5)", false, 2, 2, "SUM(E2:E3)"},   // the deletion takes the first row
+        AdjustCase{"SUM(E1:E5)", false, 4, 4, "SUM(E1:E3)"},   // ... or the last rows and beyond
         AdjustCase{"SUM(E1:E5)", false, 6, 2, "SUM(E1:E5)"},
         AdjustCase{"SUM(E2:E3)", false, 1, 5, "SUM(#REF!)"},
         AdjustCase{"B4*2", false, 4, 1, "#REF!*2"},

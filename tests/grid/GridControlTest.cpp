@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <ostream>
@@ -251,6 +252,33 @@ TEST_F(Grid, KeyUpCarriesTheVirtualKeyAndShiftState)
     QTest::keyClick(g.Widget(), Qt::Key_Right);
     EXPECT_EQ(g.GetActiveCol(), 2);
     EXPECT_EQ(g.GetActiveRow(), 2);
+}
+
+TEST_F(Grid, WheelScrollsThreeRowsANotchAndAddsUpSmallSteps)
+{
+    struct WheelCase {
+        std::vector<int> deltas;   // angle deltas of successive events, negative = towards the end
+        long top;                  // top row afterwards, from row 10
+    };
+    const WheelCase cases[] = {
+        {{-120}, 13},
+        {{120}, 7},
+        {{-15, -15, -15, -15}, 11},   // a fine wheel: 60 units make one row, the rest waits
+        {{-30, -30, -30, -30}, 13},
+        {{-30, 30, -30}, 10},         // a change of direction drops what was left over
+    };
+    for (const WheelCase& c : cases) {
+        g.SetTopRow(10);
+        QWheelEvent reset(QPointF(50, 50), g.Widget()->mapToGlobal(QPointF(50, 50)), {}, {}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(g.Widget(), &reset);
+        for (int d : c.deltas) {
+            QWheelEvent e(QPointF(50, 50), g.Widget()->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, d), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(g.Widget(), &e);
+        }
+        EXPECT_EQ(g.GetTopRow(), c.top) << c.deltas.size() << " events of " << c.deltas[0];
+    }
 }
 
 TEST_F(Grid, DraggingAColumnBorderRaisesTheWidthEvent)

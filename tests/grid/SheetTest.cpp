@@ -195,6 +195,24 @@ TEST(Sheet, SortIsStableAndKeepsOtherRows)
     EXPECT_EQ(order, "10 10 3 2 1 ");
 }
 
+TEST(Sheet, SortUsesTheThirdKeyOnlyForTiesOfTheFirstTwo)
+{
+    Sheet s;
+    s.SetMaxCols(4);
+    s.SetRowCount(6);
+    Number(s, Column(3), 0);
+    // Columns: key 1 text, key 2 text, key 3 number, row tag.
+    const char* rows[][4] = {{"x", "b", "2", "1"}, {"x", "a", "9", "2"}, {"y", "a", "1", "3"},
+                             {"x", "b", "1", "4"}, {"x", "b", "2", "5"}};
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 4; ++c) s.SetText(At(c, r), rows[r - 1][c - 1]);
+    s.SetText(At(4, 6), "last");
+    s.SortRows(1, 4, 1, 5, {SortKey{1, 1}, SortKey{2, 1}, SortKey{3, 2}});
+    std::string order;
+    for (int r = 1; r <= 6; ++r) order += s.DisplayText(4, r) + " ";
+    EXPECT_EQ(order, "2 1 5 4 3 last ");   // 1 and 5 tie on all keys and keep their order
+}
+
 TEST(Sheet, WholeColumnStylesReachRowsNotYetWritten)
 {
     Sheet s;

@@ -1,5 +1,7 @@
 #include "viewers/Assm.h"
 
+#include "common/AppSettings.h"
+
 IMPLEMENT_DYNAMIC(CAssm, CViewer)
 
 CAssm::CAssm()
@@ -24,6 +26,8 @@ CAssm::CAssm()
     m_strRefTable = "RefAssm.tsk";
     m_strRefPdfFolder = "PDF/Assm/RefPDF/";
     m_strSettingsPrefix = "Assembly";
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }
 
 CAssm::~CAssm() = default;

@@ -1,5 +1,7 @@
 #include "viewers/Div17.h"
 
+#include "common/AppSettings.h"
+
 IMPLEMENT_DYNAMIC(CDiv17, CViewer)
 
 CDiv17::CDiv17()
@@ -26,6 +28,8 @@ CDiv17::CDiv17()
     m_nShownPressed = 0;
     m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Division 17";
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crTheme);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crTheme);
 }
 
 CDiv17::~CDiv17() = default;

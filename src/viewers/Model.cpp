@@ -1,5 +1,7 @@
 #include "viewers/Model.h"
 
+#include "common/AppSettings.h"
+
 IMPLEMENT_DYNAMIC(CModel, CViewer)
 
 CModel::CModel()
@@ -29,6 +31,8 @@ CModel::CModel()
     m_bCostListHidden = TRUE;
     m_bCostListReportFirst = TRUE;
     m_nCostListMenu = 7022;
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crTheme);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crTheme);
 }
 
 CModel::~CModel() = default;

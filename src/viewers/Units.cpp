@@ -1,5 +1,7 @@
 #include "viewers/Units.h"
 
+#include "common/AppSettings.h"
+
 IMPLEMENT_DYNAMIC(CUnits, CViewer)
 
 CUnits::CUnits()
@@ -29,6 +31,8 @@ CUnits::CUnits()
     m_strRefPdfFolder = "PDF/Unit/RefPDF/";
     m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Units";
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }
 
 CUnits::~CUnits() = default;

@@ -763,16 +763,29 @@ bool GridControl::LoadFromBytes(const std::string& bytes)
     return true;
 }
 
+std::string GridControl::WithPendingEdit(std::string (Sheet::*write)() const)
+{
+    // An entry being typed is written with the rest, but the editor stays open (a timed save must not
+    // interrupt the user) and the cell keeps its value until the entry is committed.
+    long c = 0, r = 0;
+    std::string pending;
+    if (!m_widget || !Widget()->PendingEdit(c, r, pending) || !CellEditable(c, r)) return (m_sheet.*write)();
+    Value before = m_sheet.CellValue(c, r);
+    CommitEdit(c, r, pending);
+    std::string out = (m_sheet.*write)();
+    if (before.kind == Value::Number) m_sheet.SetNumber(c, r, before.number);
+    else m_sheet.SetText(Range{c, c, r, r}, before.kind == Value::Text ? before.text : std::string());
+    return out;
+}
+
 bool GridControl::SaveToFile(const std::string& path, bool /*flag*/)
 {
-    if (m_widget) Widget()->CommitEditIfAny();
-    return WriteAtomically(path, m_sheet.Serialize());
+    return WriteAtomically(path, WithPendingEdit(&Sheet::Serialize));
 }
 
 bool GridControl::SaveTextFile(const std::string& path)
 {
-    if (m_widget) Widget()->CommitEditIfAny();
-    return WriteAtomically(path, m_sheet.TextExport());
+    return WriteAtomically(path, WithPendingEdit(&Sheet::TextExport));
 }
 
 // ---- clipboard ---------------------------------------------------------------------------------------------------------------------------

@@ -255,7 +255,7 @@ public:
     bool LoadFromFile(const std::string& path);
     bool LoadFromBytes(const std::string& bytes);
     // Writes the grid atomically (temporary file, then rename); false when it could not. The flag has no
-    // meaning: the whole grid is always written.
+    // meaning: the whole grid is always written. An entry being typed is included; its editor stays open.
     bool SaveToFile(const std::string& path, bool flag);
     bool SaveTextFile(const std::string& path);
 
@@ -300,6 +300,7 @@ private:
     void ScheduleDataRequests();
     void Changed();
     bool PrintWithSettings();
+    std::string WithPendingEdit(std::string (Sheet::*write)() const);
 
     Sheet m_sheet;
     QPointer<QWidget> m_widget;   // the GridWidget

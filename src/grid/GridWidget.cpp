@@ -797,6 +797,18 @@ void GridWidget::FinishEdit(bool commit)
 }
 
 void GridWidget::CommitEditIfAny() { FinishEdit(true); }
+
+bool GridWidget::PendingEdit(long& col, long& row, std::string& text) const
+{
+    QWidget* editor = m_editor.data();
+    if (!editor) return false;
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) text = le->text().toStdString();
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) text = pe->toPlainText().toStdString();
+    else return false;
+    col = m_editCol;
+    row = m_editRow;
+    return true;
+}
 void GridWidget::CancelEdit() { FinishEdit(false); }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* e)

@@ -54,6 +54,8 @@ public:
     bool Editing() const { return m_editor != nullptr; }
     void StartEdit(const QString* initial);
     void CommitEditIfAny();
+    // The text in the open editor and the cell it edits; false when no editor is open.
+    bool PendingEdit(long& col, long& row, std::string& text) const;
     void CancelEdit();
 
     static QFont FontFor(const CellStyle& s);

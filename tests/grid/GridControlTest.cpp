@@ -548,6 +548,43 @@ TEST_F(Grid, FilesReportFailureAndBadFilesChangeNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(Grid, SavingWritesAnEntryBeingTypedAndLeavesItsEditorOpen)
+{
+    QTemporaryDir dir;
+    std::string path = (dir.path() + "/list.udl").toStdString();
+    std::string text = (dir.path() + "/list.txt").toStdString();
+    g.Widget()->show();
+    At(1, -1);
+    g.SetCellType(kTypeNumber);
+    g.SetDecimalPlaces(2);
+    g.SetCellOption(64, 0);
+    At(1, 2);
+    g.SetText("4");
+    At(3, 2);
+    g.SetCellType(kTypeNumber);
+    g.SetFormula("A#*10");
+    g.SetAction(kActionActivate);   // a formula cell: not editable
+    At(1, 2);
+    g.SetAction(kActionActivate);
+    QTest::keyClicks(g.Widget(), "7.5");
+    ASSERT_TRUE(g.Widget()->Editing());
+    ASSERT_TRUE(g.SaveToFile(path, false));      // a timed save while the user types
+    ASSERT_TRUE(g.SaveTextFile(text));
+    EXPECT_TRUE(g.Widget()->Editing());
+    EXPECT_EQ(Text(1, 2), "4.00");               // the grid has the entry only once it is committed
+    EXPECT_EQ(Text(3, 2), "40.00");
+    GridControl saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    EXPECT_EQ(saved.GetSheet().DisplayText(1, 2), "7.50");
+    EXPECT_EQ(saved.GetSheet().DisplayText(3, 2), "75.00");
+    QFile f(QString::fromStdString(text));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("7.50\t\t75.00"));
+    QTest::keyClick(g.Widget(), Qt::Key_Return);
+    EXPECT_EQ(Text(3, 2), "75.00");
+    g.Widget()->hide();
+}
+
 TEST_F(Grid, PrintsToPdfWithHeaderFooterAndPages)
 {
     QTemporaryDir dir;

@@ -235,6 +235,8 @@ BOOL DiscoverDataFolder()
         }
     }
     theSettings.m_strDataFolder = AddTrailingSlash(theSettings.m_strDataFolder);
+    // A profile without a data folder gave no PDF folder either: the PDF files are the release's own.
+    if (theSettings.m_strPdfFolder.IsEmpty()) theSettings.m_strPdfFolder = theSettings.m_strDataFolder;
     theSettings.SaveSettings();
     return TRUE;
 }

@@ -56,7 +56,9 @@ TEST_F(ReleaseTest, SearchOrder)
 TEST_F(ReleaseTest, MixedCaseIdFileIsFound)
 {
     MakeRelease(ResourceFolder() + "CostDemo/", StandardRelease(), "costdata.Id");
+    theSettings.m_strPdfFolder.Empty();   // what an empty profile gives
     ASSERT_TRUE(DiscoverDataFolder());
+    EXPECT_EQ(theSettings.m_strPdfFolder, ResourceFolder() + "CostDemo/");
     EXPECT_TRUE(platform.messageBoxes.empty());
     EXPECT_EQ(theSettings.m_strDataFolder, ResourceFolder() + "CostDemo/");
     EXPECT_EQ(theSettings.m_strDataIdFile, ResourceFolder() + "CostDemo/costdata.Id");

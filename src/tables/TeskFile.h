@@ -231,13 +231,15 @@ public:
         if (last == 0)
             return 0;
         const int length = (__builtin_ctzll(last) >> 3) + 1;
-        uint64_t m = (x & 0x3Fu) | ((x >> 2) & (0x7Full << 6)) | ((x >> 3) & (0x7Full << 13)) |
-                     ((x >> 4) & (0x7Full << 20)) | ((x >> 5) & (0x7Full << 27));
-        m &= (uint64_t{1} << (6 + 7 * (length - 1))) - 1;
+        // The 7-bit groups of bytes 1..4 that belong to the item, joined pairwise.
+        uint64_t z = (x >> 8) & ((last ^ (last - 1)) >> 8) & 0x7F7F7F7Fu;
+        z = (z & 0x007F007Fu) | ((z & 0x7F007F00u) >> 1);
+        z = (z & 0x00003FFFu) | ((z & 0x3FFF0000u) >> 2);
+        const uint64_t m = (x & 0x3Fu) | (z << 6);
         if (m > 0x7FFFFFFFu)
             return 0;
-        const int32_t v = static_cast<int32_t>(m);
-        *outValue = (x & 0x40) ? -v : v;
+        const uint32_t negative = 0u - static_cast<uint32_t>((x >> 6) & 1);
+        *outValue = static_cast<int32_t>((static_cast<uint32_t>(m) ^ negative) - negative);
         return length;
     }
 

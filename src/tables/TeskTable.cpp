@@ -84,9 +84,17 @@ size_t TextHash(std::string_view text)
         h = (h ^ word) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
     }
+    // The last 0..7 bytes in two overlapping loads (or three single bytes).
     uint64_t tail = 0;
-    for (size_t i = 0; i < n; ++i)
-        tail |= static_cast<uint64_t>(p[i]) << (8 * i);
+    if (n >= 4) {
+        uint32_t lo;
+        uint32_t hi;
+        std::memcpy(&lo, p, sizeof lo);
+        std::memcpy(&hi, p + n - 4, sizeof hi);
+        tail = static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << 32;
+    } else if (n > 0) {
+        tail = static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16;
+    }
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     return h == 0 ? 1 : static_cast<size_t>(h);
@@ -466,11 +474,24 @@ bool CTeskTable::LoadRecord(int n)
                 field += 1;
                 value += v;
             } else {
-                int32_t step = 0;
+                // The long form; its field step nearly always fits one byte.
+                int32_t step = p[0] & 63;
+                if (p[0] & 0x80) {
+                    len = 1;
+                    if ((p[0] & 0x40) && step != 0) {
+                        bad = true;
+                        break;
+                    }
+                } else {
+                    len = TryDecodePackedInt8(p, &step);
+                    if (len == 0 || step < 0) {
+                        bad = true;
+                        break;
+                    }
+                }
                 int32_t d = 0;
-                len = TryDecodePackedInt8(p, &step);
-                const int len2 = len ? TryDecodePackedInt8(p + len, &d) : 0;
-                if (len2 == 0 || step < 0) {
+                const int len2 = TryDecodePackedInt8(p + len, &d);
+                if (len2 == 0) {
                     bad = true;
                     break;
                 }

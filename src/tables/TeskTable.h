@@ -107,7 +107,7 @@ public:
     }
 
 private:
-    static constexpr int kSlotBits = 13; // 8192 slots for 2500 entries
+    static constexpr int kSlotBits = 14; // 16384 slots for 2500 entries
     static constexpr int kSlotCount = 1 << kSlotBits;
     struct Link {
         int16_t prev;

@@ -1,7 +1,6 @@
 #include "common/ui/NoteDialogs.h"
 
 #include "common/AppSettings.h"
-#include "common/ui/WindowSize.h"
 
 // ---- CEditNoteDlg ------------------------------------------------------------------------------------------
 
@@ -90,7 +89,7 @@ BOOL CCheckBoxSelectorDlg::OnInitDialog()
         }
         CRect rcDialog;
         GetWindowRect(&rcDialog);
-        SetWindowFrameSize(this, rcDialog.Width(), rcDialog.Height() - height);
+        SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, rcDialog.Width(), rcDialog.Height() - height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return TRUE;
 }

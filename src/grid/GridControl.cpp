@@ -748,8 +748,8 @@ bool GridControl::LoadFromFile(const std::string& path)
 
 bool GridControl::LoadFromBytes(const std::string& bytes)
 {
+    if (!m_sheet.Deserialize(bytes)) return false;   // a refused file leaves an open editor alone too
     if (m_widget) Widget()->CancelEdit();
-    if (!m_sheet.Deserialize(bytes)) return false;
     if (m_widget) Widget()->ResetCaches();   // style numbers change with a new sheet
     if (m_virtual) {
         m_maxRows = m_sheet.RowCount();

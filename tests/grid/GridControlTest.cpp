@@ -580,6 +580,8 @@ TEST_F(Grid, SavingWritesAnEntryBeingTypedAndLeavesItsEditorOpen)
     QFile f(QString::fromStdString(text));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("7.50\t\t75.00"));
+    EXPECT_FALSE(g.LoadFromBytes("TVXGRID\x1A garbage"));
+    EXPECT_TRUE(g.Widget()->Editing());
     QTest::keyClick(g.Widget(), Qt::Key_Return);
     EXPECT_EQ(Text(3, 2), "75.00");
     g.Widget()->hide();

@@ -65,9 +65,13 @@ void CTeskRecord::Reset(int fieldCount)
 
 CStringCache::CStringCache()
     : m_nodes(kNodeCount), m_links(kNodeCount), m_copies(kNodeCount), m_textHashes(kNodeCount, 0),
-      m_idSlots(kSlotCount, IdSlot{0, -1}), m_textSlots(kSlotCount, -1)
+      m_idSlots(kSlotCount, IdSlot{0, -1})
 {
-    Reset();
+    // Every node free and the ring in array order; the text index is made by its first use.
+    for (int i = 0; i < kNodeCount; ++i)
+        m_links[static_cast<size_t>(i)] = Link{static_cast<int16_t>((i + kNodeCount - 1) % kNodeCount),
+                                              static_cast<int16_t>((i + 1) % kNodeCount)};
+    m_clean = true;
 }
 
 namespace {
@@ -198,7 +202,7 @@ void CStringCache::AddMissingView(int id, const char* text, size_t length)
 
 void CStringCache::BuildTextIndex()
 {
-    std::fill(m_textSlots.begin(), m_textSlots.end(), -1);
+    m_textSlots.assign(kSlotCount, -1);
     // From the least to the most recently used, so of two equal texts the newer one is found.
     int index = m_links[static_cast<size_t>(m_head)].prev;
     for (int i = 0; i < kNodeCount; ++i, index = m_links[static_cast<size_t>(index)].prev) {

@@ -42,4 +42,33 @@ TEST(Codepage, UnmappableAndMalformedAreReplaced)
     EXPECT_FALSE(IsAsciiText("\xE9"));
 }
 
+TEST(Codepage, StrictEncodingReportsTheFirstFailure)
+{
+    CString out("kept");
+    EXPECT_TRUE(TryEncodeUtf8To1252("Caf\xC3\xA9 \xE2\x82\xAC", out));
+    EXPECT_EQ(out, "Caf\xE9 \x80");
+
+    struct Case {
+        const char* utf8;
+        size_t offset, length;
+        char32_t character;
+    } cases[] = {
+        {"ab\xE2\x98\x83" "c", 2, 3, 0x2603},   // snowman: not in 1252
+        {"\xC2\x80", 0, 2, 0x80},                // C1 control where 0x80 is the euro sign
+        {"\xF0\x9F\x98\x80", 0, 4, 0x1F600},     // emoji
+        {"x\xC3", 1, 0, 0},                      // cut sequence
+        {"\xC0\xAF", 0, 0, 0},                   // overlong
+        {"\xE9\xE2\x98\x83", 0, 0, 0},           // 1252 byte, not UTF-8: the first failure wins
+    };
+    for (const Case& c : cases) {
+        CString bytes("kept");
+        Utf8To1252Failure failure;
+        EXPECT_FALSE(TryEncodeUtf8To1252(c.utf8, bytes, &failure)) << c.utf8;
+        EXPECT_EQ(bytes, "kept");
+        EXPECT_EQ(failure.offset, c.offset) << c.utf8;
+        EXPECT_EQ(failure.length, c.length) << c.utf8;
+        EXPECT_EQ(failure.character, c.character) << c.utf8;
+    }
+}
+
 } // namespace

@@ -90,16 +90,30 @@ CString EncodeUtf8To1252(std::string_view utf8, char replacement)
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
         const size_t len = NextCodePoint(utf8, i, c);
-        if (len == 0) {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        const int b = To1252(c);
+        const int b = len == 0 ? -1 : To1252(c);
         out += b < 0 ? replacement : static_cast<char>(b);
-        i += len;
+        i += len == 0 ? 1 : len;   // a malformed sequence is replaced byte by byte
     }
     return CString(std::move(out));
+}
+
+BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure* failure)
+{
+    std::string result;
+    result.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        const size_t len = NextCodePoint(utf8, i, c);
+        const int b = len == 0 ? -1 : To1252(c);
+        if (b < 0) {
+            if (failure) *failure = {i, len, len == 0 ? char32_t(0) : c};
+            return FALSE;
+        }
+        result += static_cast<char>(b);
+        i += len;
+    }
+    out = CString(std::move(result));
+    return TRUE;
 }
 
 BOOL IsAsciiText(std::string_view text)

@@ -28,5 +28,14 @@ inline CString EncodeUtf8To1252(const char* utf8, char replacement = '?')
     return EncodeUtf8To1252(std::string_view(utf8 ? utf8 : ""), replacement);
 }
 
+// Strict encoding: FALSE at the first malformed UTF-8 sequence or character 1252 cannot hold (`out` is then
+// left as it was), with *failure (when given) saying where.
+struct Utf8To1252Failure {
+    size_t offset = 0;       // byte offset of the sequence
+    size_t length = 0;       // its length in bytes; 0 when the UTF-8 is malformed there
+    char32_t character = 0;  // the character 1252 lacks (0 when malformed)
+};
+BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure* failure = nullptr);
+
 // TRUE when every byte is below 0x80 (the text is the same in both encodings).
 BOOL IsAsciiText(std::string_view text);

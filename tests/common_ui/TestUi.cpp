@@ -191,14 +191,6 @@ int UiTest::ProfileInt(const char* section, const char* key, int def) const
     return AppGetProfileInt(section, key, def);
 }
 
-void Pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 void uitest::Click(CWnd& parent, int id)
 {
     CWnd* control = parent.GetDlgItem(id);

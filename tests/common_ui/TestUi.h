@@ -4,6 +4,7 @@
 
 #include "framework/Afx.h"
 #include "framework/core/RecordingPlatform.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 #include <QImage>
@@ -75,9 +76,6 @@ protected:
 private:
     CScopedPlatform m_scoped{platform};
 };
-
-// Processes what is queued now, including deferred deletions.
-void Pump();
 
 // A modal dialog that runs `whileOpen` from its modal loop once it is up (nothing when OnInitDialog ended
 // it), so a test can act like the user and end it.

@@ -4,6 +4,7 @@
 
 #include "framework/Afx.h"
 #include "framework/core/RecordingPlatform.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,9 +26,5 @@ private:
     CScopedPlatform m_scoped{platform};
 };
 
-// Runs the event loop (so it blocks and idles) until done() holds or maxMs have passed; returns done().
-bool RunLoopUntil(const std::function<bool()>& done, int maxMs = 2000);
-// Processes what is queued now, including deferred deletions.
-void Pump();
 // Shows a window and makes it the active one.
 void ShowActive(CWnd& wnd);

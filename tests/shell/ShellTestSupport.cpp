@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 
 #include <cstdlib>
 #include <fstream>
@@ -135,26 +134,3 @@ CString ShellTest::Folder(const char* name) const
 }
 
 CString ShellTest::ProfilePath() const { return Folder("config") + "tarvex.ini"; }
-
-bool RunLoopUntil(const std::function<bool()>& done, int maxMs)
-{
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(5);
-    limit.setSingleShot(true);
-    limit.start(maxMs);
-    if (!done()) loop.exec();
-    return done();
-}
-
-void Pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}

@@ -6,6 +6,7 @@
 #include "common/AppSettings.h"
 #include "framework/Afx.h"
 #include "framework/core/RecordingPlatform.h"
+#include "support/EventLoop.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,7 +76,3 @@ private:
     CScopedPlatform m_scoped{platform};
     std::string m_oldHome, m_oldConfig, m_oldResources;
 };
-
-// Runs the event loop until done() holds or maxMs passed.
-bool RunLoopUntil(const std::function<bool()>& done, int maxMs = 2000);
-void Pump();

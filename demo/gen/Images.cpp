@@ -41,6 +41,18 @@ std::string BmpHeader(int w, int h, int bits, int colors, uint32_t pixelBytes)
     return s;
 }
 
+// The colour table of a palette picture: `colors` entries (blue, green, red, 0), black past the palette.
+void PutBmpPalette(std::string& s, const std::vector<Rgb>& palette, int colors)
+{
+    for (int i = 0; i < colors; ++i) {
+        const Rgb c = i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)] : Rgb{};
+        s += static_cast<char>(c.b);
+        s += static_cast<char>(c.g);
+        s += static_cast<char>(c.r);
+        s += '\0';
+    }
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height, std::vector<Rgb> palette)
@@ -112,13 +124,7 @@ std::string Canvas::Bmp8() const
 {
     const int stride = (m_w + 3) & ~3;
     std::string s = BmpHeader(m_w, m_h, 8, 256, static_cast<uint32_t>(stride * m_h));
-    for (int i = 0; i < 256; ++i) {
-        const Rgb c = i < static_cast<int>(m_palette.size()) ? m_palette[static_cast<std::size_t>(i)] : Rgb{};
-        s += static_cast<char>(c.b);
-        s += static_cast<char>(c.g);
-        s += static_cast<char>(c.r);
-        s += '\0';
-    }
+    PutBmpPalette(s, m_palette, 256);
     for (int y = m_h - 1; y >= 0; --y) {
         for (int x = 0; x < m_w; ++x)
             s += static_cast<char>(m_pixels[static_cast<std::size_t>(y * m_w + x)]);
@@ -133,13 +139,7 @@ std::string Canvas::Bmp4() const
         throw std::invalid_argument("a 4-bit picture has at most 16 colours");
     const int stride = ((m_w + 1) / 2 + 3) & ~3;
     std::string s = BmpHeader(m_w, m_h, 4, 16, static_cast<uint32_t>(stride * m_h));
-    for (int i = 0; i < 16; ++i) {
-        const Rgb c = i < static_cast<int>(m_palette.size()) ? m_palette[static_cast<std::size_t>(i)] : Rgb{};
-        s += static_cast<char>(c.b);
-        s += static_cast<char>(c.g);
-        s += static_cast<char>(c.r);
-        s += '\0';
-    }
+    PutBmpPalette(s, m_palette, 16);
     for (int y = m_h - 1; y >= 0; --y) {
         std::string row(static_cast<std::size_t>(stride), '\0');
         for (int x = 0; x < m_w; ++x) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ExampleTable.h"
 #include "tskwriter/TeskWriter.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -24,18 +25,6 @@ Bytes Text64(const char* text)
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 Bytes Str(const char* s, std::size_t n) { return Bytes(s, s + n); }
-
-// The two-field example table: Code/Desc, records (A1, Brick), (B2, Wall), (A1, Wall).
-tsk::Table ExampleTable()
-{
-    tsk::Table t;
-    t.AddField("Code");
-    t.AddField("Desc");
-    t.AddRecord().Add(0, "A1").Add(1, "Brick");
-    t.AddRecord().Add(0, "B2").Add(1, "Wall");
-    t.AddRecord().Add(0, "A1").Add(1, "Wall");
-    return t;
-}
 
 // Block contents of a canonical file (header order).
 std::array<Bytes, tsk::kBlockCount> BlocksOf(const Bytes& file)

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "ExampleTable.h"
 #include "tskwriter/TeskWriter.h"
 
 namespace fs = std::filesystem;
@@ -143,25 +144,10 @@ TEST_F(TskTool, HelpDocumentsTheEscapes)
     EXPECT_EQ(Tsk({"frobnicate"}).status, 2);
 }
 
-namespace {
-
-tsk::Table Example()
-{
-    tsk::Table t;
-    t.AddField("Code");
-    t.AddField("Desc");
-    t.AddRecord().Add(0, "A1").Add(1, "Brick");
-    t.AddRecord().Add(0, "B2").Add(1, "Wall");
-    t.AddRecord().Add(0, "A1").Add(1, "Wall");
-    return t;
-}
-
-}  // namespace
-
 TEST_F(TskTool, DumpsAndListsKeysOfTheExampleTable)
 {
     const fs::path file = dir / "Example.tsk";
-    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), Example()));
+    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), ExampleTable()));
     const RunResult dump = Tsk({"dump", file.string()});
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(dump.out,
@@ -202,7 +188,7 @@ TEST_F(TskTool, DumpDecodesTextsAndShowsUnloadableRecords)
 TEST_F(TskTool, DumpAndKeysRefuseWhatIsNotThere)
 {
     const fs::path file = dir / "Example.tsk";
-    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), Example()));
+    ASSERT_TRUE(tsk::WriteTeskFile(file.string(), ExampleTable()));
     const fs::path text = Write("notes.txt", "just some text that is not a table\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"dump", text.string()}, "not a table file"},
@@ -242,7 +228,7 @@ TEST_F(TskTool, DumpSurvivesMalformedTables)
         tsk::Variants v;
         edits[i](v);
         const fs::path file = dir / ("bad" + std::to_string(i) + ".tsk");
-        const std::vector<uint8_t> bytes = tsk::WriteTesk(Example(), v);
+        const std::vector<uint8_t> bytes = tsk::WriteTesk(ExampleTable(), v);
         ASSERT_TRUE(tsk::WriteFileAtomic(file.string(), bytes));
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"dump", file.string()}, {"keys", file.string(), "Code"},

@@ -58,17 +58,22 @@ double FactorFromText(const CString& text, double fallback)
     return HasDigit(text) ? ParseNumber(text) : fallback;
 }
 
-struct FactorArrays {
-    const char* const* codes;
-    int count;
-    double* material;
-    double* installation;
-    double* total;
-};
+// Every factor 1.0 and the table's own division codes, not loaded: the national averages.
+template <int N>
+void ResetFactors(CLocationFactorSet<N>& f, const char* const (&codes)[N])
+{
+    f.m_strCity = kNationalAverage;
+    f.m_strState.Empty();
+    for (int i = 0; i < N; ++i) {
+        f.m_materialFactors[i] = f.m_installationFactors[i] = f.m_totalFactors[i] = 1.0;
+        std::memcpy(f.m_divisionCodes[i], codes[i], 4);
+    }
+    f.m_bLoaded = FALSE;
+}
 
 // Shared body of both Load operations; the object is reset by the caller.
-BOOL LoadFactors(LPCTSTR zipCode, LPCTSTR tablePath, const FactorArrays& arrays, BOOL& loaded, CString& city,
-                 CString& state)
+template <int N>
+BOOL LoadFactors(LPCTSTR zipCode, LPCTSTR tablePath, const char* const (&codes)[N], CLocationFactorSet<N>& f)
 {
     if (!zipCode || !*zipCode) return TRUE;
 
@@ -94,20 +99,21 @@ BOOL LoadFactors(LPCTSTR zipCode, LPCTSTR tablePath, const FactorArrays& arrays,
 
     int record = table.m_recordSet.FindNext(-1, true);
     table.LoadRecord(record);
-    city = FieldText(table, cityField);
-    state = FieldText(table, stateField);
+    f.m_strCity = FieldText(table, cityField);
+    f.m_strState = FieldText(table, stateField);
 
     // Each record fills the slot of its own division code; other codes are ignored.
     for (; record >= 0; record = table.m_recordSet.FindNext(record, true)) {
         if (!table.LoadRecord(record)) continue;
-        const int slot = FindCode(arrays.codes, arrays.count, FieldText(table, divisionField));
+        const int slot = FindCode(codes, N, FieldText(table, divisionField));
         if (slot < 0) continue;
-        arrays.material[slot] = FactorFromText(FieldText(table, materialField), arrays.material[slot]);
-        arrays.installation[slot] = FactorFromText(FieldText(table, installationField), arrays.installation[slot]);
-        arrays.total[slot] = FactorFromText(FieldText(table, totalField), arrays.total[slot]);
+        f.m_materialFactors[slot] = FactorFromText(FieldText(table, materialField), f.m_materialFactors[slot]);
+        f.m_installationFactors[slot] =
+            FactorFromText(FieldText(table, installationField), f.m_installationFactors[slot]);
+        f.m_totalFactors[slot] = FactorFromText(FieldText(table, totalField), f.m_totalFactors[slot]);
     }
 
-    loaded = TRUE;
+    f.m_bLoaded = TRUE;
     table.Close();
     return TRUE;
 }
@@ -127,22 +133,12 @@ const char* CUnitLocationFactors::CodeOfSlot(int slot)
     return slot >= 0 && slot < kCodeCount ? kUnitCodes[slot] : "";
 }
 
-void CUnitLocationFactors::Reset()
-{
-    m_strCity = kNationalAverage;
-    m_strState.Empty();
-    for (int i = 0; i < kCodeCount; ++i) {
-        m_materialFactors[i] = m_installationFactors[i] = m_totalFactors[i] = 1.0;
-        std::memcpy(m_divisionCodes[i], kUnitCodes[i], 4);
-    }
-    m_bLoaded = FALSE;
-}
+void CUnitLocationFactors::Reset() { ResetFactors(*this, kUnitCodes); }
 
 BOOL CUnitLocationFactors::Load(LPCTSTR zipCode, LPCTSTR tablePath)
 {
     Reset();
-    const FactorArrays arrays{kUnitCodes, kCodeCount, m_materialFactors, m_installationFactors, m_totalFactors};
-    return LoadFactors(zipCode, tablePath, arrays, m_bLoaded, m_strCity, m_strState);
+    return LoadFactors(zipCode, tablePath, kUnitCodes, *this);
 }
 
 double CUnitLocationFactors::GetFactor(int kind, LPCTSTR key) const
@@ -211,12 +207,7 @@ double CUnitLocationFactors::GetFactor(int kind, LPCTSTR key) const
 
     // Equipment is priced with the installation factor of "016", whatever the line's division.
     if (kind == FactorEquipment) return m_installationFactors[0];
-    if (slot < 0) return 1.0;
-    switch (kind) {
-    case FactorMaterial: return m_materialFactors[slot];
-    case FactorInstallation: return m_installationFactors[slot];
-    default: return m_totalFactors[slot];
-    }
+    return slot < 0 ? 1.0 : FactorOfSlot(kind, slot);
 }
 
 // ---- CAssmLocationFactors ----------------------------------------------------------------------------------
@@ -232,22 +223,12 @@ const char* CAssmLocationFactors::CodeOfSlot(int slot)
     return slot >= 0 && slot < kCodeCount ? kAssmCodes[slot] : "";
 }
 
-void CAssmLocationFactors::Reset()
-{
-    m_strCity = kNationalAverage;
-    m_strState.Empty();
-    for (int i = 0; i < kCodeCount; ++i) {
-        m_materialFactors[i] = m_installationFactors[i] = m_totalFactors[i] = 1.0;
-        std::memcpy(m_divisionCodes[i], kAssmCodes[i], 4);
-    }
-    m_bLoaded = FALSE;
-}
+void CAssmLocationFactors::Reset() { ResetFactors(*this, kAssmCodes); }
 
 BOOL CAssmLocationFactors::Load(LPCTSTR zipCode, LPCTSTR tablePath)
 {
     Reset();
-    const FactorArrays arrays{kAssmCodes, kCodeCount, m_materialFactors, m_installationFactors, m_totalFactors};
-    return LoadFactors(zipCode, tablePath, arrays, m_bLoaded, m_strCity, m_strState);
+    return LoadFactors(zipCode, tablePath, kAssmCodes, *this);
 }
 
 double CAssmLocationFactors::GetFactor(int kind, LPCTSTR key) const
@@ -262,10 +243,5 @@ double CAssmLocationFactors::GetFactor(int kind, LPCTSTR key) const
     else if (d2 == 11) slot = 8;
     else if (d2 == 12) slot = 9;
     else return 1.0;
-
-    switch (kind) {
-    case FactorMaterial: return m_materialFactors[slot];
-    case FactorInstallation: return m_installationFactors[slot];
-    default: return m_totalFactors[slot];
-    }
+    return FactorOfSlot(kind, slot);
 }

@@ -15,10 +15,34 @@ enum LocationFactorKind : int {
     FactorEquipment = 3,   // unit factors only: the installation factor of "016"
 };
 
-class CUnitLocationFactors : public CObject {
+// What both factor tables hold: the location, and per slot its division code and three factors.
+template <int N>
+class CLocationFactorSet : public CObject {
 public:
-    static constexpr int kCodeCount = 48;
+    static constexpr int kCodeCount = N;
 
+    BOOL m_bLoaded = FALSE;
+    CString m_strCity;
+    CString m_strState;
+    double m_materialFactors[N];
+    double m_installationFactors[N];
+    double m_totalFactors[N];
+    char m_divisionCodes[N][4];
+
+protected:
+    // The factor of a slot: material, installation, any other kind total.
+    double FactorOfSlot(int kind, int slot) const
+    {
+        switch (kind) {
+        case FactorMaterial: return m_materialFactors[slot];
+        case FactorInstallation: return m_installationFactors[slot];
+        default: return m_totalFactors[slot];
+        }
+    }
+};
+
+class CUnitLocationFactors : public CLocationFactorSet<48> {
+public:
     CUnitLocationFactors();
     ~CUnitLocationFactors() override;
 
@@ -34,20 +58,10 @@ public:
     // Slot of a division code, -1 when it is not one of the codes.
     static int SlotOfCode(const char* code);
     static const char* CodeOfSlot(int slot);
-
-    BOOL m_bLoaded = FALSE;
-    CString m_strCity;
-    CString m_strState;
-    double m_materialFactors[kCodeCount];
-    double m_installationFactors[kCodeCount];
-    double m_totalFactors[kCodeCount];
-    char m_divisionCodes[kCodeCount][4];
 };
 
-class CAssmLocationFactors : public CObject {
+class CAssmLocationFactors : public CLocationFactorSet<12> {
 public:
-    static constexpr int kCodeCount = 12;
-
     CAssmLocationFactors();
     ~CAssmLocationFactors() override;
 
@@ -58,12 +72,4 @@ public:
 
     static int SlotOfCode(const char* code);
     static const char* CodeOfSlot(int slot);
-
-    BOOL m_bLoaded = FALSE;
-    CString m_strCity;
-    CString m_strState;
-    double m_materialFactors[kCodeCount];
-    double m_installationFactors[kCodeCount];
-    double m_totalFactors[kCodeCount];
-    char m_divisionCodes[kCodeCount][4];
 };

@@ -540,6 +540,7 @@ void CMainFrame::OnInitMenu(CMenu* pMenu)
 
 void CMainFrame::OnClose()
 {
+    if (CContentView* view = GetContentView()) view->SaveHomeSummary();
     const CString htmlFolder = theSettings.m_strDataFolder + "HTML/";
     const CString page = htmlFolder + "SHUTDOWN.HTM";
     if (!theSettings.m_strDataFolder.IsEmpty() && FileExists(page)) Platform().ShellOpen(ResolvePath(page));

@@ -52,7 +52,14 @@ BOOL CLocationDlg::OnInitDialog()
     m_table.Open((m_strDataFolder + "location.tsk").str());
     BuildAreaList();
     UpdateListFromZip();
+    // Without an area there is no city to list.
+    if (m_areaList.GetCurSel() < 0) m_cityList.ShowWindow(SW_HIDE);
     CenterWindow();
+    // The zip code can be typed at once.
+    if (CWnd* zip = GetDlgItem(IDC_ZIP)) {
+        GotoDlgCtrl(zip);
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -9,7 +9,10 @@
 #include "framework/WinApp.h"
 #include "framework/WinDef.h"
 #include "tables/TeskTable.h"
+#include "viewer/BookmarksDlg.h"
 #include "viewer/CellFormat.h"
+#include "viewer/GoToLineDlg.h"
+#include "viewer/SearchDlg.h"
 #include "viewer/SpreadSheet.h"
 
 #include <QFont>
@@ -106,7 +109,16 @@ CViewer::CViewer()
     if (s_strSeveral.IsEmpty()) s_strSeveral.LoadString(500);
 }
 
-CViewer::~CViewer() = default;
+// A tool window never outlives its viewer.
+CViewer::~CViewer()
+{
+    delete m_pGoToWnd;
+    m_pGoToWnd = nullptr;
+    delete m_pSearchWnd;
+    m_pSearchWnd = nullptr;
+    delete m_pBookmarksWnd;
+    m_pBookmarksWnd = nullptr;
+}
 
 // ---- attaching -----------------------------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 class CBookmarksDlg;
 class CCellFormat;
 class CColoredDialogBar;
-class CCostListDlg;
+class CCostListWindow;
 class CGoToLineDlg;
 class CSearchDlg;
 class CSpreadSheet;
@@ -235,7 +235,7 @@ public:
     CString m_strCostListExt = "?dl";
     int m_nFirstCostColumn = 0;
     int m_nLastCostColumn = 0;
-    CCostListDlg* m_pCostList = nullptr;
+    CCostListWindow* m_pCostList = nullptr;
     BOOL m_bAddingLine = FALSE;
     CString m_strIndexTable;
     int m_nKeyColumn = 0;

@@ -21,6 +21,7 @@
 #include "shell/ShellIds.h"
 #include "shell/VendrixInfoDlg.h"
 #include "shell/WageRateDlg.h"
+#include "viewer/DictionaryDlg.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -276,12 +277,19 @@ void CContentView::OnInternet()
 
 void CContentView::OnDictionary()
 {
-    // The Construction Dictionary opens here with the data folder and "Dictnary.tsk" once its dialog is built.
+    CDictionaryDlg dlg(this);
+    dlg.m_strFolder = theSettings.m_strDataFolder;
+    dlg.m_strFileName = "Dictnary.tsk";
+    dlg.DoModal();
 }
 
 void CContentView::OnAbbreviations()
 {
-    // The Construction Dictionary opens here with "Abbrev.tsk" and the title "Abbreviations" once it is built.
+    CDictionaryDlg dlg(this);
+    dlg.m_strFolder = theSettings.m_strDataFolder;
+    dlg.m_strFileName = "Abbrev.tsk";
+    dlg.m_strCaption = "Abbreviations";
+    dlg.DoModal();
 }
 
 void CContentView::OnDirectory()

@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/Codepage.h"
 #include "shell/ListLook.h"
+#include "viewer/LocationFactorDlg.h"
 
 #include <algorithm>
 
@@ -188,7 +189,14 @@ void CLocationDlg::OnNationalAverages()
 
 void CLocationDlg::OnLocationFactorDetail()
 {
-    // Location Factor Detail opens here with the found record's "ZipCodePrefix" once that dialog is built.
+    UpdateData(TRUE);
+    if (SelectRecords("ZipCodePrefix", m_strZip.Left(3)) < 0) return;
+    CLocationFactorDlg detail(nullptr);
+    detail.m_strDataPath = m_strDataFolder;
+    detail.m_strArea = Text("Area");
+    detail.m_strCity = Text("City");
+    detail.m_strZipPrefix = Text("ZipCodePrefix");
+    detail.DoModal();
 }
 
 void CLocationDlg::OnOK()

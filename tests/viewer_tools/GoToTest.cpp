@@ -1,0 +1,77 @@
+#include "ToolsFixture.h"
+
+#include "../support/EventLoop.h"
+#include "common/Profile.h"
+#include "viewer/BookmarksDlg.h"
+#include "viewer/GoToLineDlg.h"
+#include "viewer/SearchDlg.h"
+
+#include <QTest>
+
+namespace {
+
+struct LineCase {
+    const char* typed;
+    const char* shown;   // the edit afterwards
+    const char* key;     // handed to FindLine; null: none
+};
+
+}  // namespace
+
+TEST(LineForms, StoredAndDisplayForms)
+{
+    EXPECT_EQ(CGoToBaseDlg::ToStoredLine("022 254 0010"), "0222540010");
+    EXPECT_EQ(CGoToBaseDlg::ToStoredLine("022 254 0010: Concrete forms"), "0222540010: Concrete forms");
+    EXPECT_EQ(CGoToBaseDlg::ToDisplayLine("0222540010: Concrete forms"), "022 254 0010: Concrete forms");
+    EXPECT_EQ(CGoToBaseDlg::ToDisplayLine("001"), "001 ");
+    EXPECT_EQ(CGoToBaseDlg::ToDisplayLine("abc"), "abc");
+    EXPECT_EQ(CGoToBaseDlg::LineKey("022 254 0010: Concrete: forms"), "0222540010");
+}
+
+TEST_F(ToolsTest, GoToLineHandsTheKeyToFindLine)
+{
+    const LineCase cases[] = {
+        {"0222540010", "022 254 0010", "0222540010"},
+        {"022 254 0010", "022 254 0010", "0222540010"},
+        {"022-254-0010", "022 254 0010", "0222540010"},
+        {"0222540010: Concrete forms", "022 254 0010: Concrete forms", "0222540010"},
+        {"001", "001 ", "001"},
+        {"abc", "abc", nullptr},
+        {"", "", nullptr},
+    };
+    CGoToLineDlg* window = nullptr;
+    ASSERT_TRUE(OpenTool(window));
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        viewer.m_finds.clear();
+        platform.messageBoxes.clear();
+        TypeInto(window, 1041, c.typed);
+        Click(window, IDOK);
+        EXPECT_EQ(ControlText(window, 1041), c.shown);
+        if (c.key) {
+            ASSERT_EQ(viewer.m_finds.size(), 1u);
+            EXPECT_EQ(viewer.m_finds[0].key, c.key);
+            EXPECT_TRUE(viewer.m_finds[0].nullField);
+            EXPECT_TRUE(viewer.m_finds[0].warn);
+            EXPECT_FALSE(viewer.m_finds[0].exactOnly);
+            EXPECT_TRUE(platform.messageBoxes.empty());
+        } else {
+            EXPECT_TRUE(viewer.m_finds.empty());
+            ASSERT_EQ(platform.messageBoxes.size(), 1u);
+            EXPECT_EQ(platform.messageBoxes[0].text, "Please enter a Line Number");
+        }
+    }
+    delete window;
+    EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(ToolsTest, EscapeDestroysTheWindowAndClearsTheViewersPointer)
+{
+    SetCurrentLine(13, 2, "0222540010");
+    CGoToLineDlg* window = nullptr;
+    ASSERT_TRUE(OpenTool(window));
+    EXPECT_EQ(ControlText(window, 1041), "022 254 0010");
+    QTest::keyClick(window->GetSafeHwnd(), Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(window, nullptr);
+}

@@ -1,0 +1,78 @@
+#include "ToolsFixture.h"
+
+#include "../support/EventLoop.h"
+#include "common/IniFile.h"
+#include "common/Profile.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+
+void ToolsTest::SetUp()
+{
+    setenv("TARVEX_CONFIG_DIR", folder.Root().c_str(), 1);
+    m_oldPlatform = SetPlatform(&platform);
+    SetAppProfile(folder.Path("tarvex.ini").c_str());
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    ASSERT_TRUE(grid.Create("Grid", "lines", WS_CHILD | WS_VISIBLE, RECT{0, 0, 620, 300}, &host, 1004));
+    grid.SetMaxCols(15);
+    grid.SetMaxRows(20);
+    viewer.SetGrid(&grid);
+    viewer.m_nKeyColumn = 13;
+    viewer.m_strDataPath = folder.Root().c_str();
+    viewer.m_strIndexTable = "UnitIndx.tsk";
+    viewer.m_strBookmarkFile = "Default.mrk";
+}
+
+void ToolsTest::TearDown()
+{
+    viewer.SetGrid(nullptr);
+    grid.DestroyWindow();
+    host.DestroyWindow();
+    Pump();
+    SetAppProfile(nullptr);
+    IniFlushCache();
+    SetPlatform(m_oldPlatform);
+    unsetenv("TARVEX_CONFIG_DIR");
+}
+
+void ToolsTest::SetCurrentLine(long column, long row, LPCTSTR text)
+{
+    grid.SetBlockMode(FALSE);
+    grid.SetCol(column);
+    grid.SetRow(row);
+    grid.SetText(text);
+    grid.SetAction(0);   // the active cell
+}
+
+CString ToolsTest::ControlText(CWnd* window, int id)
+{
+    CString text;
+    window->GetDlgItemText(id, text);
+    return text;
+}
+
+void ToolsTest::TypeInto(CWnd* window, int id, LPCTSTR text)
+{
+    QWidget* w = window->GetDlgItem(id)->GetSafeHwnd();
+    w->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->selectAll();
+        edit->del();
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
+        multi->selectAll();
+        multi->textCursor().removeSelectedText();
+    }
+    QTest::keyClicks(w, QString::fromUtf8(text));
+}
+
+void ToolsTest::Click(CWnd* window, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id)->GetSafeHwnd());
+    ASSERT_NE(button, nullptr);
+    button->click();
+}

@@ -490,7 +490,8 @@ void CContentView::RefreshTitles()
     if (frame) frame->LayoutModeButtons(m_bHasUnits, m_bHasAssemblies, m_bHasDiv17, m_bHasModels);
 
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetTitles(m_bookCodes, m_wageTypes, mode == m_nActiveMode);
-    if (m_pActiveViewer && m_pActiveViewer->m_pCostList) m_pActiveViewer->m_pCostList->CheckLines(FALSE);
+    // The CostList window checks its lines against the new titles.
+    CheckActiveCostList();
 }
 
 void CContentView::RefreshProject()
@@ -561,7 +562,17 @@ void CContentView::SetLocation(const CString& zip, const CString& area, const CS
     }
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->m_strLocationCaption = caption;
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetLocation(zip, mode == m_nActiveMode);
+    CheckActiveCostList();
+}
+
+void CContentView::CheckActiveCostList()
+{
     if (m_pActiveViewer && m_pActiveViewer->m_pCostList) m_pActiveViewer->m_pCostList->CheckLines(FALSE);
+}
+
+void CContentView::CloseActiveCostList()
+{
+    if (m_pActiveViewer) m_pActiveViewer->CloseCostList();
 }
 
 // ---- bar commands --------------------------------------------------------------------------------------------------

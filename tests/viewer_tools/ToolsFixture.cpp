@@ -4,7 +4,10 @@
 #include "common/IniFile.h"
 #include "common/Profile.h"
 
+#include "framework/Controls.h"
+
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -75,4 +78,26 @@ void ToolsTest::Click(CWnd* window, int id)
     auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id)->GetSafeHwnd());
     ASSERT_NE(button, nullptr);
     button->click();
+}
+
+void ClickListItem(CWnd* window, int id, int index, bool doubleClick)
+{
+    auto* list = qobject_cast<QListWidget*>(window->GetDlgItem(id)->GetSafeHwnd());
+    ASSERT_NE(list, nullptr);
+    list->scrollToItem(list->item(index));
+    const QPoint at = list->visualItemRect(list->item(index)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (doubleClick) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+std::vector<CString> ListTexts(CWnd* window, int id)
+{
+    std::vector<CString> texts;
+    auto* list = static_cast<CListBox*>(window->GetDlgItem(id));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetText(i, text);
+        texts.push_back(text);
+    }
+    return texts;
 }

@@ -70,12 +70,19 @@ void ToolsTest::TypeInto(CWnd* window, int id, LPCTSTR text)
         multi->selectAll();
         multi->textCursor().removeSelectedText();
     }
-    QTest::keyClicks(w, QString::fromUtf8(text));
+    // Line breaks are the Return key.
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClicks(w, lines[i]);
+    }
 }
 
 void ToolsTest::Click(CWnd* window, int id)
 {
-    auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id)->GetSafeHwnd());
+    CWnd* control = window->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    auto* button = qobject_cast<QAbstractButton*>(control->GetSafeHwnd());
     ASSERT_NE(button, nullptr);
     button->click();
 }

@@ -178,6 +178,14 @@ int CViewer::ViewerKind() const
     return -1;
 }
 
+long CViewer::RecordOfRow(long row) const
+{
+    if (row == 1 && m_bParentLineRow) return m_nParentLineRecord;
+    if (!HasGrid() || !HasTable() || row < 1) return -1;
+    const long data = m_pGrid->GetRowData(row);
+    return data > 0 && data < m_pTable->GetRecordCount() ? data : -1;
+}
+
 // ---- column registry -----------------------------------------------------------------------------------------
 
 BOOL CViewer::ClearColumns()
@@ -643,7 +651,9 @@ LONG CViewer::OnIdleFill(LONG idleCount)
     }
 
     // Rows already loaded are passed over; at most one row is written per call.
-    while (m_nFillNext <= m_nFillLast && m_pGrid->GetRowData(m_nFillNext) != 0) ++m_nFillNext;
+    while (m_nFillNext <= m_nFillLast &&
+           (m_pGrid->GetRowData(m_nFillNext) != 0 || (m_nFillNext == 1 && m_bParentLineRow)))
+        ++m_nFillNext;
     if (m_nFillNext > m_nFillLast) return 0;   // nothing left to fill: no more idle time needed
 
     SeekSelected(m_nFillNext);

@@ -61,6 +61,10 @@ public:
     void UpdateGrid();
     // The viewer kind from the run-time class (-1 for another class).
     int ViewerKind() const;
+    // The record a grid row names: its row data when above 0 and below the table's record count; for the
+    // parent-line row 1 (m_bParentLineRow), the record SelectRow displayed there last. -1 for a row that
+    // names no line (the end row, a row not loaded, row data outside the table).
+    long RecordOfRow(long row) const;
 
     BOOL ClearColumns();
     int AddColumn(LPCTSTR field, LPCTSTR header, BYTE gridColumn);
@@ -243,6 +247,10 @@ public:
 
     // The path the displayed table was last opened from (OpenDisplayedTable).
     CString m_strTablePath;
+    // Row 1 shows the parent line of the line above the view: only SelectRow writes it (the idle fill
+    // passes over it), and m_nParentLineRecord is the record it shows (-1 none).
+    BOOL m_bParentLineRow = FALSE;
+    long m_nParentLineRecord = -1;
 
 protected:
     // The grid's window (a wrapper of its widget); null without a grid.

@@ -1,0 +1,137 @@
+// tarvex-probe as a program: the common options, the folders and the exit statuses.
+#include "tskwriter/TeskWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProbeRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& a)
+{
+    std::string q = "'";
+    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ProbeTool : public ::testing::Test {
+protected:
+    // Runs the probe with env assignments in front ("NAME=value").
+    ProbeRun Probe(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        std::string cmd = "env -u TARVEX_CONFIG_DIR -u TARVEX_HOME TMPDIR=" + Quote(Path("tmp"));
+        for (const std::string& e : env) cmd += " " + Quote(e);
+        cmd += " " + Quote(std::string(TARVEX_BINARY_DIR) + "/bin/tarvex-probe");
+        for (const std::string& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(Path("out.txt")) + " 2>" + Quote(Path("err.txt"));
+        QDir().mkpath(QString::fromStdString(Path("tmp")));
+        ProbeRun r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadAll(Path("out.txt"));
+        r.err = ReadAll(Path("err.txt"));
+        return r;
+    }
+    std::string Path(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
+
+    // A release of two titles whose first allows union rates only.
+    std::string SmallRelease()
+    {
+        const std::string folder = Path("release/");
+        QDir().mkpath(QString::fromStdString(folder));
+        std::ofstream(folder + "CostData.ID") << "[CostData]\nTitle=Small\n";
+        tsk::Table books;
+        books.fields = {"SecurityCode", "BookCode", "Group", "DataSource", "OtherDataSource", "DataYear", "ProductTitle"};
+        auto add = [&books](std::vector<std::string> values) {
+            tsk::Record rec;
+            for (size_t f = 0; f < values.size(); ++f)
+                if (!values[f].empty()) rec.Add(static_cast<int>(f), values[f]);
+            books.records.push_back(rec);
+        };
+        add({"G-A", "00", "Group A", "0", "15", "1999", "Small"});
+        add({"T-A1", "01", "Group A", "0", "1", "1999", "Small"});
+        add({"T-B1", "05", "Group B", "0", "15", "1999", "Small"});
+        EXPECT_TRUE(tsk::WriteTeskFile(folder + "BookCode.tsk", books));
+        return folder;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProbeTool, UsageErrorsAndUnreadableReleases)
+{
+    const std::string release = SmallRelease();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command"},
+        {{"--bogus", "units"}, 2, "unknown option: --bogus"},
+        {{"nosuch"}, 2, "unknown command: nosuch"},
+        {{"--wage", "7", "units"}, 2, "--wage"},
+        {{"--wage", "x", "units"}, 2, "--wage"},
+        {{"--titles", "01,", "units"}, 2, "empty title code"},
+        {{"--release"}, 2, "needs a value"},
+        {{"units", "--count", "many"}, 2, "--count"},
+        {{"units", "--what"}, 2, "unknown argument: --what"},
+        {{"--release", Path("nothing"), "units"}, 1, "not a release"},
+        {{"--release", release, "--titles", "09", "units"}, 2, "unknown title code: 09"},
+        {{"--release", release, "--titles", "00", "units"}, 2, "unknown title code: 00"},
+        {{"--release", release, "--wage", "2", "units"}, 2, "not a wage type of the first title"},
+        {{"--release", release, "--titles", "05,01", "--wage", "1", "units"}, 2, "not a wage type"},
+        {{"--release", release, "--location", "627", "units"}, 1, "location.tsk"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const ProbeRun r = Probe(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind("tarvex-probe: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST_F(ProbeTool, TemporaryFoldersGoAndGivenFoldersStay)
+{
+    const std::string release = SmallRelease();
+    ProbeRun r = Probe({"--release", release, "units", "--count", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(QDir(QString::fromStdString(Path("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    QDir().mkpath(QString::fromStdString(Path("config")));
+    QDir().mkpath(QString::fromStdString(Path("home")));
+    r = Probe({"--release", release, "--wage", "0", "units", "--count", "0"},
+              {"TARVEX_CONFIG_DIR=" + Path("config"), "TARVEX_HOME=" + Path("home")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string profile = ReadAll(Path("config/tarvex.ini"));
+    EXPECT_NE(profile.find("CostData=" + release), std::string::npos) << profile;
+    const std::string settings = ReadAll(Path("home/Settings.cfg"));
+    EXPECT_NE(settings.find("Wage Rate for "), std::string::npos) << settings;
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/Codepage.h"
 #include "tables/TeskTable.h"
+#include "viewer/GridPrint.h"
 
 #include <cmath>
 #include <vector>
@@ -26,7 +27,8 @@ constexpr short kActionInsertRows = 7;
 
 // The File menu of the crew sheet (and of the system components window, which shares it).
 const bool kMenuRegistered = [] {
-    AfxRegisterMenu(kCrewMenuId, {{"&File", {{"&Close", IDCANCEL}}}});
+    AfxRegisterMenu(kCrewMenuId,
+                    {{"&File", {{"&Print ...", kCrewPrintCommand}, {nullptr, 0, MF_SEPARATOR}, {"&Close", IDCANCEL}}}});
     return true;
 }();
 
@@ -291,7 +293,24 @@ void CCrewLookupDlg::FitMemberRows(long n)
     m_grid.SetMaxRows(n + 6);
 }
 
-void CCrewLookupDlg::OnFilePrint() {}
+void CCrewLookupDlg::OnFilePrint()
+{
+    CString title;
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->GetWindowText(title);
+    else
+        GetWindowText(title);
+    CGridPrintSettings print;
+    print.m_strHeader.Format("/c%s/n", title.GetString());
+    print.m_strJobName = title;
+    print.m_strAbortMessage = "Printing Crew - Click Cancel to quit";
+    print.SetColumnLeftAlign(1, 1);
+    for (int row : {0, 1, 3}) print.SetRowSkip(row, 1, FALSE);
+    print.SetRowSkip(1, 1, TRUE);         // the spacer
+    print.SetRowUnderline(4, 1, FALSE);   // the title
+    print.SetRowUnderline(2, 1, TRUE);    // the last member
+    print.PrintGrid(&m_grid);
+}
 
 void CCrewLookupDlg::OnSize(UINT nType, int cx, int cy)
 {

@@ -4,7 +4,12 @@
 #include "tskwriter/TeskWriter.h"
 #include "viewer/CrewLookupDlg.h"
 
+#include "common/AppSettings.h"
+
+#include <QApplication>
 #include <QMenuBar>
+#include <QProcess>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -227,4 +232,30 @@ TEST_F(CrewLookupTest, TheFileMenuSitsAboveTheSheet)
     auto* bar = dlg->GetSafeHwnd()->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_GE(dlg->m_grid.GetSafeHwnd()->y(), bar->height() - 1);
+}
+
+TEST_F(CrewLookupTest, PrintsTheSheetFromItsFileMenu)
+{
+    const std::string pdf = folder.Path("crew.pdf");
+    platform.printers = {"Office"};
+    platform.defaultPrinter = "Office";
+    platform.printOutputFiles.push_back({"Office", pdf.c_str()});
+    theSettings.m_strProjectConfigFile = folder.Path("Settings.cfg").c_str();
+    auto dlg = Make("X-1", 1, "Union");
+    ASSERT_TRUE(Show(*dlg));
+    QTimer okPrintDialog;
+    QObject::connect(&okPrintDialog, &QTimer::timeout, [] {
+        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(QApplication::activeModalWidget())))
+            if (dialog->IsModal()) dialog->EndDialog(IDOK);
+    });
+    okPrintDialog.start(5);
+    dlg->SendMessage(WM_COMMAND, kCrewPrintCommand, 0);
+    okPrintDialog.stop();
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const std::string printed = text.readAllStandardOutput().toStdString();
+    EXPECT_NE(printed.find("Crew Lookup"), std::string::npos) << printed;   // the header: no main window here
+    EXPECT_NE(printed.find("Crew X-1 (Union)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("16 L.H., Daily Totals"), std::string::npos) << printed;
 }

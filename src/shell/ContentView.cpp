@@ -10,6 +10,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ViewHint.h"
 #include "tables/TypedTables.h"
+#include "viewer/CostListWindow.h"
 
 #include <QWidget>
 
@@ -489,7 +490,8 @@ void CContentView::RefreshTitles()
     if (frame) frame->LayoutModeButtons(m_bHasUnits, m_bHasAssemblies, m_bHasDiv17, m_bHasModels);
 
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetTitles(m_bookCodes, m_wageTypes, mode == m_nActiveMode);
-    // The CostList windows check their lines against the new titles once they exist.
+    // The CostList window checks its lines against the new titles.
+    CheckActiveCostList();
 }
 
 void CContentView::RefreshProject()
@@ -563,6 +565,17 @@ void CContentView::SetLocation(const CString& zip, const CString& area, const CS
     }
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->m_strLocationCaption = caption;
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetLocation(zip, mode == m_nActiveMode);
+    CheckActiveCostList();
+}
+
+void CContentView::CheckActiveCostList()
+{
+    if (m_pActiveViewer && m_pActiveViewer->m_pCostList) m_pActiveViewer->m_pCostList->CheckLines(FALSE);
+}
+
+void CContentView::CloseActiveCostList()
+{
+    if (m_pActiveViewer) m_pActiveViewer->CloseCostList();
 }
 
 // ---- bar commands --------------------------------------------------------------------------------------------------

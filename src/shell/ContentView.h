@@ -64,6 +64,10 @@ public:
     // The data-update notice of RefreshTitles for a date (appended to text when due).
     static void ApplyUpdateNotice(const CTime& now, CString& text);
     void SetLocation(const CString& zip, const CString& area, const CString& city);
+    // The active viewer's CostList window, when it exists, checks its lines (after titles, location or
+    // wage rate changed); and closes (saving its files) before the main window goes.
+    void CheckActiveCostList();
+    void CloseActiveCostList();
 
     // ---- framework ------------------------------------------------------------------------------------------------
     void OnInitialUpdate() override;

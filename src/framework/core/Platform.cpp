@@ -187,3 +187,10 @@ CPlatform* SetPlatform(CPlatform* platform)
     CPlatform* old = g_platform.exchange(platform);
     return old;
 }
+
+std::vector<CPrinterInfo> CPlatform::GetPrinterInfos()
+{
+    std::vector<CPrinterInfo> out;
+    for (const CString& name : GetPrinters()) out.push_back({name, CString()});
+    return out;
+}

@@ -4,11 +4,17 @@
 #include "common/CostText.h"
 #include "framework/WinApp.h"
 #include "framework/core/Codepage.h"
+#include "viewer/GridPrint.h"
 #include "viewer/SheetHelpers.h"
 
 #include <vector>
 
+namespace {
+constexpr UINT kPrintCommand = 1079;   // File / Print of menu 7021
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CSystemComponentsDlg, CColoredDlg)
+    ON_COMMAND(kPrintCommand, &CSystemComponentsDlg::OnFilePrint),
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,7 +156,23 @@ void CSystemComponentsDlg::FillComponentsGrid()
     for (int c = 0; c < 3; ++c) SheetSetCell(&m_grid, 4 + c, totals, FormatCostValue(sums[c], 1.0, TRUE, FALSE));
 }
 
-void CSystemComponentsDlg::OnFilePrint() {}
+void CSystemComponentsDlg::OnFilePrint()
+{
+    CString title;
+    CWnd* main = AfxGetMainWnd();
+    (main && main->GetSafeHwnd() ? main : static_cast<CWnd*>(this))->GetWindowText(title);
+    CGridPrintSettings print;
+    print.m_strHeader.Format("/c%s/n", title.GetString());
+    print.m_strJobName = title;
+    print.m_strAbortMessage = "Printing Components - Click Cancel to quit";
+    print.SetColumnLeftAlign(1, 1);
+    print.SetColumnLeftAlign(3, 1);
+    print.SetRowUnderline(0, 1, FALSE);
+    print.SetRowUnderline(1, 1, FALSE);
+    print.SetRowUnderline(2, 1, TRUE);   // the last component
+    print.SetRowSkip(1, 1, TRUE);        // the spacer
+    print.PrintGrid(&m_grid);
+}
 
 void CSystemComponentsDlg::OnSize(UINT nType, int cx, int cy)
 {

@@ -236,11 +236,7 @@ BOOL CCostListDlg::OnInitDialog()
     CColoredDlg::OnInitDialog();
     ConnectGridEvents();
 
-    CMenu menu;
-    if (menu.LoadMenu(IDR_COSTLIST_MENU)) {
-        SetMenu(&menu);
-        menu.Detach();
-    }
+    if (m_menu.LoadMenu(IDR_COSTLIST_MENU)) SetMenu(&m_menu);
     UpdateSettingsMenu();
     if (m_hIcon) SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
@@ -268,16 +264,9 @@ BOOL CCostListDlg::OnInitDialog()
     m_position.Restore();
 
     if (m_nMenuId) {
-        if (CMenu* current = GetMenu()) {
-            SetMenu(nullptr);
-            current->DestroyMenu();
-            delete current;
-        }
-        CMenu replacement;
-        if (replacement.LoadMenu(static_cast<UINT>(m_nMenuId))) {
-            SetMenu(&replacement);
-            replacement.Detach();
-        }
+        SetMenu(nullptr);
+        m_menu.DestroyMenu();
+        if (m_menu.LoadMenu(static_cast<UINT>(m_nMenuId))) SetMenu(&m_menu);
         m_nViewMode = 1;
         ShowSummaryView();
     }

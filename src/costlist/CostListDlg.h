@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/ui/WindowPosition.h"
+#include "framework/Menu.h"
 #include "framework/core/Collections.h"
 #include "viewer/CostListWindow.h"
 #include "viewer/SpreadSheet.h"
@@ -159,6 +160,7 @@ public:
     void UpdateSettingsMenu();
 
     // ---- data -----------------------------------------------------------------------------------------
+    CMenu m_menu;                     // the window's menu bar (7020, or the menu of m_nMenuId)
     CSpreadSheet m_linesGrid;
     CString m_strUserFile;
     CSpreadSheet m_reportGrid;

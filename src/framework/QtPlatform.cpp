@@ -1,10 +1,12 @@
 // The platform services over Qt: the GUI half of CPlatform; the rest is CDefaultPlatform's.
 #include "framework/WinApp.h"
+#include "framework/core/Paths.h"
 #include "framework/detail/Hook.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -189,9 +191,9 @@ public:
     {
         if (!path || !*path) return FALSE;
         if (!HaveGui()) return CDefaultPlatform::ShellOpen(path);
-        const QString p = QString::fromUtf8(path);
-        const QUrl url = p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p);
-        return QDesktopServices::openUrl(url);
+        // Always a file: a name that looks like an address ("a://b") is still the file of that name.
+        const QString p = QFileInfo(QString::fromUtf8(ResolvePath(path).GetString())).absoluteFilePath();
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(p));
     }
 
     CString FileDialog(const CFileDialogRequest& request) override

@@ -689,6 +689,20 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
 {
     if (!m_ctl) return;
     if (Editing()) {
+        if (m_editor->hasFocus()) {
+            // A key the editor did not take came up to the grid: Up, Down and the page keys store the entry
+            // and move on; anything else goes no further (sending it back would bounce it for ever).
+            const long rows = std::max(1L, FullyVisibleRows(m_ctl->GetTopRow()) - 1);
+            const long step = e->key() == Qt::Key_Up ? -1 : e->key() == Qt::Key_Down ? 1
+                            : e->key() == Qt::Key_PageUp ? -rows : e->key() == Qt::Key_PageDown ? rows : 0;
+            if (step != 0) {
+                CommitEditIfAny();
+                if (m_ctl) MoveBy(0, step, false);
+                return;
+            }
+            e->ignore();
+            return;
+        }
         // Keys that reach the grid while its editor is open belong to the editor.
         QCoreApplication::sendEvent(m_editor.data(), e);
         return;

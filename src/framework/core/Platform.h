@@ -56,7 +56,8 @@ public:
     virtual void MessageBeep(UINT type) = 0;
     // Plays a WAVE file image synchronously; FALSE when nothing could be played (never an error).
     virtual BOOL PlaySound(const void* wave, size_t size) = 0;
-    // Opens a file or address with the desktop's default program; FALSE on failure.
+    // Opens a local file with the desktop's default program; FALSE on failure. The path always names a file
+    // (a relative one lies in the program folder), never an address, whatever it contains.
     virtual BOOL ShellOpen(LPCTSTR path) = 0;
     // Starts a program with its arguments (no shell, no command line); FALSE when it cannot start.
     virtual BOOL StartProgram(LPCTSTR program, const std::vector<CString>& arguments) = 0;

@@ -4,17 +4,14 @@
 #include "common/CostText.h"
 #include "framework/WinApp.h"
 #include "framework/core/Codepage.h"
+#include "viewer/CrewLookupDlg.h"
 #include "viewer/GridPrint.h"
 #include "viewer/SheetHelpers.h"
 
 #include <vector>
 
-namespace {
-constexpr UINT kPrintCommand = 1079;   // File / Print of menu 7021
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CSystemComponentsDlg, CColoredDlg)
-    ON_COMMAND(kPrintCommand, &CSystemComponentsDlg::OnFilePrint),
+    ON_COMMAND(kCrewPrintCommand, &CSystemComponentsDlg::OnFilePrint),
 END_MESSAGE_MAP()
 
 namespace {
@@ -60,6 +57,7 @@ std::vector<int> ExactRecords(CTeskTable& table, LPCTSTR fieldName, const CStrin
 CSystemComponentsDlg::CSystemComponentsDlg(CWnd* pParent) : CColoredDlg(IDD, pParent)
 {
     m_windowPosition.Init(this, TRUE, TRUE, "System Components", TRUE);
+    RegisterCrewMenu();
 }
 
 CSystemComponentsDlg::~CSystemComponentsDlg() = default;

@@ -4,10 +4,13 @@
 
 #include "common/ui/WindowPosition.h"
 #include "support/EventLoop.h"
+#include "viewer/CrewLookupDlg.h"
 #include "viewer/SheetHelpers.h"
 #include "viewer/SystemComponentsDlg.h"
 
 #include <QFile>
+#include <QMenuBar>
+#include <QWidget>
 #include <QProcess>
 
 #include <memory>
@@ -159,7 +162,11 @@ TEST_F(SystemComponentsTest, PrintsToPdf)
     platform.defaultPrinter = "Office";
     platform.printOutputFiles = {{"Office", pdf}};
     auto dlg = Open("0211104100");
-    dlg->OnFilePrint();
+    // File / Print of the menu bar above the sheet.
+    auto* bar = dlg->GetSafeHwnd()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(dlg->m_grid.GetSafeHwnd()->y(), bar->height() - 1);
+    dlg->SendMessage(WM_COMMAND, kCrewPrintCommand, 0);
     ASSERT_TRUE(QFile::exists(pdf.GetString()));
     QProcess text;
     text.start("pdftotext", {"-layout", pdf.GetString(), "-"});

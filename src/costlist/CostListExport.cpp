@@ -1,9 +1,13 @@
+// The exports of the CostList window (File / Export) and the export functions they call.
 #include "costlist/CostListExport.h"
 
+#include "common/AppSettings.h"
 #include "common/CostText.h"
 #include "common/Helpers.h"
 #include "common/ui/ToggleMessageDlg.h"
+#include "costlist/CostListDlg.h"
 #include "costlist/ExcelLink.h"
+#include "costlist/ExportFileDlg.h"
 #include "costlist/WksFile.h"
 #include "framework/Afx.h"
 #include "framework/core/Paths.h"
@@ -26,7 +30,8 @@ void Warn(const CCostListExportSource& source, const CString& text)
 
 void Tell(const CCostListExportSource& source, const char* text)
 {
-    AfxShowMessageBox(source.pParent, text, nullptr, MB_OK | MB_ICONINFORMATION);
+    LPCTSTR name = AfxGetAppName();
+    AfxShowMessageBox(source.pParent, text, name && *name ? name : "Tarvex", MB_OK | MB_ICONINFORMATION);
 }
 
 void WriteFailed(const CCostListExportSource& source, LPCTSTR path)
@@ -216,4 +221,59 @@ BOOL ExportCostListToText(const CCostListExportSource& source, LPCTSTR path)
     }
     Tell(source, "Text file has been created.");
     return TRUE;
+}
+
+// ---- the window's File / Export ---------------------------------------------------------------------------------
+
+namespace {
+
+CCostListExportSource SourceOf(CCostListDlg& dlg)
+{
+    CCostListExportSource source;
+    source.nViewMode = dlg.m_nViewMode;
+    source.pGrid = dlg.m_nViewMode == 0 ? &dlg.m_linesGrid : &dlg.m_reportGrid;
+    source.pViewer = dlg.m_pViewer;
+    source.strExtension = dlg.m_strExtension;
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd()) main->GetWindowText(source.strTitle);
+    else dlg.GetWindowText(source.strTitle);
+    source.pParent = &dlg;
+    return source;
+}
+
+}  // namespace
+
+void CCostListDlg::OnFileExport()
+{
+    const CString name = DefaultExportName(theSettings.m_strProjectPath, m_pViewer ? m_pViewer->m_strExportName : CString(),
+                                           m_strUserFile);
+    CExportFileDlg dlg(FALSE, kExportDefaultExtension, name, kExportDialogFlags, kExportDialogFilter, this);
+    dlg.m_ofn.lpstrTitle = kExportDialogTitle;
+    if (dlg.DoModal() == IDOK && !dlg.GetPathName().IsEmpty()) {
+        const CString path = dlg.GetPathName();
+        switch (ExportKindOf(path)) {
+        case CostListExportKind::Excel: ExportToExcel(path); break;
+        case CostListExportKind::Wks: ExportToWks(path); break;
+        case CostListExportKind::Text: ExportToText(path); break;
+        }
+    }
+    UpdateData(FALSE);
+}
+
+BOOL CCostListDlg::ExportToExcel(LPCTSTR path)
+{
+    if (!m_pViewer || !path) return FALSE;
+    return ExportCostListToExcel(SourceOf(*this), path);
+}
+
+BOOL CCostListDlg::ExportToWks(LPCTSTR path)
+{
+    if (!m_pViewer || !path) return FALSE;
+    return ExportCostListToWks(SourceOf(*this), path);
+}
+
+BOOL CCostListDlg::ExportToText(LPCTSTR path)
+{
+    if (!path) return FALSE;
+    return ExportCostListToText(SourceOf(*this), path);
 }

@@ -55,6 +55,8 @@ public:
     DWORD GetDefID() const;
     void MapDialogRect(LPRECT lpRect) const;   // dialog units to pixels
     BOOL IsModal() const { return m_bModal; }
+    // EndDialog has run (a modal dialog stays modal until its loop has returned).
+    BOOL HasEnded() const { return m_bEnded; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "common/Helpers.h"
 #include "common/Profile.h"
+#include "costlist/CostListDlg.h"
 #include "shell/ContentView.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
@@ -52,6 +53,7 @@ CRuvokApp::~CRuvokApp()
 BOOL CRuvokApp::InitInstance()
 {
     RegisterShellResources();
+    RegisterCostListWindow();
     theSettings.UpdateDisplaySettings();
 
     CRuvokCommandLineInfo cmdInfo;

@@ -185,7 +185,7 @@ TEST_F(ExcelExport, TheTextFileHoldsTheShownGridAsDisplayed)
               "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n"
               "\t\t\t\t\t\t\t25.00\t0.00\t0.00\t25.00\t2469.00\t\t\t\t\n");
     EXPECT_EQ(Messages(), std::vector<std::string>{"Text file has been created."});
-    EXPECT_EQ(platform.messageBoxes[0].caption, AfxGetAppName());
+    EXPECT_EQ(platform.messageBoxes[0].caption, "Tarvex");   // the application's name
 
     const std::string locked = Path("locked.txt");
     ASSERT_TRUE(AtomicWriteFile(locked.c_str(), std::string("keep")));

@@ -145,7 +145,7 @@ private:
         m_owner.dialogs.push_back(caption + ": " + text);
         m_owner.Event("dialog " + Escape(caption) + ": " + Escape(text));
         if (m_owner.dialogAction) m_owner.dialogAction(*dialog);
-        if (!widget || !dialog->IsModal() || !dialog->GetSafeHwnd()) return;
+        if (!widget || !dialog->IsModal() || !dialog->GetSafeHwnd() || dialog->HasEnded()) return;
         const int result = m_owner.dialogResult;
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(result, BN_CLICKED), 0);
         // A dialog that refused the command still ends, so that nothing waits for a person.

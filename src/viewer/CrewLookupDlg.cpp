@@ -25,13 +25,6 @@ constexpr long kLayoutMemberRows = kLayoutSpacerRow - kFirstMemberRow;
 constexpr short kActionDeleteRows = 5;
 constexpr short kActionInsertRows = 7;
 
-// The File menu of the crew sheet (and of the system components window, which shares it).
-const bool kMenuRegistered = [] {
-    AfxRegisterMenu(kCrewMenuId,
-                    {{"&File", {{"&Print ...", kCrewPrintCommand}, {nullptr, 0, MF_SEPARATOR}, {"&Close", IDCANCEL}}}});
-    return true;
-}();
-
 CString FieldText(CTeskTable& table, int field)
 {
     const int pos = table.GetValuePos(field);
@@ -59,9 +52,21 @@ CString Number(double value)
 
 }  // namespace
 
+// The File menu of the crew sheet (and of the system components window, which shares it).
+void RegisterCrewMenu()
+{
+    static const bool registered = [] {
+        AfxRegisterMenu(kCrewMenuId,
+                        {{"&File", {{"&Print ...", kCrewPrintCommand}, {nullptr, 0, MF_SEPARATOR}, {"&Close", IDCANCEL}}}});
+        return true;
+    }();
+    (void)registered;
+}
+
 CCrewLookupDlg::CCrewLookupDlg(CWnd* pParent) : CColoredDlg(IDD, pParent)
 {
     m_windowPosition.Init(this, TRUE, TRUE, "Crew Lookup", TRUE);
+    RegisterCrewMenu();
 }
 
 CCrewLookupDlg::~CCrewLookupDlg() = default;

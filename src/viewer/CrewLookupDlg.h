@@ -11,6 +11,8 @@
 // The File menu of the crew sheet, and its Print command.
 constexpr UINT kCrewMenuId = 7021;
 constexpr UINT kCrewPrintCommand = 1079;
+// Registers that menu (once); every window that shows it calls this before its template is made.
+void RegisterCrewMenu();
 
 class CCrewLookupDlg : public CColoredDlg {
 public:

@@ -10,7 +10,7 @@ CUnits::CUnits()
     InitGridTemplateName("Master.uvw");
     m_strMasterCostList = "Master.UDL";
     m_strProjectCostList = "Default.UDL";
-    m_strExportName = "Exp_Unit.xls";
+    m_strExportName = "Exp_Unit.xlsx";
     m_strCostListFilter = "Unit Cost DataList Files (*.udl)|*.udl||";
     m_strCostListExt = "udl";
     m_nFirstCostColumn = 8;

@@ -671,7 +671,9 @@ void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options)
 
     std::vector<CString> caption;
     if (options.keys) caption = {"Row", "Record", "Line"};
-    for (const CString& h : HeaderCells(viewer, columns)) caption.push_back(h);
+    const std::vector<CString> headers = HeaderCells(viewer, columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        caption.push_back(options.caption ? options.caption(columns[i], headers[i]) : headers[i]);
     probe.out << TsvLine(caption) << '\n';
 
     const long last = options.count < 0 ? rows : std::min(rows, from + options.count - 1);

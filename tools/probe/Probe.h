@@ -201,6 +201,9 @@ struct GridTsvOptions {
     long count = -1;        // rows; -1 all
     bool keys = false;      // leading "Row", "Record", "Line" columns
     long lineColumn = 0;    // the grid column of "Line" (the viewer's key column when 0)
+    // The caption of a column from its painted header text (a header spanning columns shows under its
+    // first); unset: the painted text.
+    std::function<CString(long column, const CString& painted)> caption;
 };
 
 // The shown columns of a viewer's grid in grid order (hidden, width 0 and ticked-off columns left out).

@@ -108,6 +108,15 @@ void CCostListDlg::OnUpdateEntireCostList()
     {
         CWaitCursor wait;
         if (!report) {
+            // The totals are written again afterwards: meanwhile no line change recomputes them.
+            if (m_pViewer) {
+                m_linesGrid.SetBlockMode(FALSE);
+                for (int c = m_pViewer->m_nFirstCostColumn; c >= 1 && c <= m_pViewer->m_nLastCostColumn; ++c) {
+                    m_linesGrid.SetCol(c);
+                    m_linesGrid.SetRow(MaxRows());
+                    m_linesGrid.SetFormula("");
+                }
+            }
             for (long r = 1; r <= MaxRows() - 2; ++r) {
                 if (m_pViewer) {
                     CString status;
@@ -116,6 +125,7 @@ void CCostListDlg::OnUpdateEntireCostList()
                 }
                 if (!UpdateLineFromTitle(r)) complete = FALSE;
             }
+            UpdateTotals();
             if (m_pViewer) {
                 m_pViewer->SetStatusText("CostList is updated.");
                 m_pViewer->m_bResetAfterFill = TRUE;

@@ -44,6 +44,10 @@ protected:
     void OnLookupSetFocus();
     void OnNothing() {}
     void FocusLookup();
+    long Tell();
+
+    long m_nLength = 0;        // of the word file
+    CString m_strWordBytes;    // the current word as the file holds it (Windows-1252)
 
     DECLARE_MESSAGE_MAP()
 };

@@ -249,7 +249,7 @@ TEST_F(ProjectsTest, NamesAndNotesAreStoredHoweverTheDialogEnds)
         std::function<void(CProjectDlg&)> end;
         INT_PTR rc;
     } cases[] = {
-        {"focus moved", [](CProjectDlg& d) { d.GotoDlgCtrl(&d.m_projectList); Press(d, IDCANCEL); }, IDCANCEL},
+        {"focus moved", [](CProjectDlg& d) { d.OnNotesKillFocus(); Press(d, IDCANCEL); }, IDCANCEL},
         {"Escape (Cancel)", [](CProjectDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
         {"Enter (Open)", [](CProjectDlg& d) { d.SendMessage(WM_COMMAND, IDOK, 0); }, IDOK},
     };
@@ -260,9 +260,8 @@ TEST_F(ProjectsTest, NamesAndNotesAreStoredHoweverTheDialogEnds)
         CModalCloser closer([&](CDialog& d) {
             auto& dlg = dynamic_cast<CProjectDlg&>(d);
             SelectItem(dlg, home + "Cost0.prj/");
-            dlg.GetDlgItem(1074)->SetFocus();
             Type(dlg, 1074, name);
-            dlg.GetDlgItem(1029)->SetFocus();   // the name is stored as the focus leaves it
+            dlg.OnNameKillFocus();   // stored as the focus leaves it
             Type(dlg, 1029, notes);
             c.end(dlg);
         });
@@ -305,7 +304,7 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
             auto& dlg = dynamic_cast<CProjectDlg&>(d);
             Press(dlg, 3);   // the focus is in the name edit now
             Type(dlg, 1074, "Smith Residence");
-            dlg.GotoDlgCtrl(&dlg.m_projectList);
+            dlg.OnNameKillFocus();   // as the edit loses the focus
             EXPECT_EQ(Items(dlg)[1], (ListItem{"Smith Residence", home + "Cost0.prj/", true}));
             Press(dlg, IDOK);
         });
@@ -321,10 +320,10 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
     // The open project renamed in the dialog: the caption follows at once.
     {
         CModalCloser closer([&](CDialog& d) {
-            if (!dynamic_cast<CProjectDlg*>(&d)) return;
-            d.GetDlgItem(1074)->SetFocus();
+            auto* dlg = dynamic_cast<CProjectDlg*>(&d);
+            if (!dlg) return;
             Type(d, 1074, "Smith House");
-            d.GotoDlgCtrl(d.GetDlgItem(1029));
+            dlg->OnNameKillFocus();   // as the edit loses the focus
             EXPECT_EQ(Caption(), "Fixture Cost Data - Smith House");
             Press(d, IDCANCEL);
         });

@@ -33,3 +33,10 @@ CDiv17::CDiv17()
 }
 
 CDiv17::~CDiv17() = default;
+
+BOOL CDiv17::GetCostListColumnWidths(CWordArray& widths)
+{
+    widths.RemoveAll();
+    for (WORD width : {10, 80, 4, 11, 11, 11, 10, 10, 10}) widths.Add(width);
+    return TRUE;
+}

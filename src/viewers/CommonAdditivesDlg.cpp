@@ -140,6 +140,15 @@ void CCommonAdditivesDlg::OnSize(UINT nType, int cx, int cy)
 
 BOOL CCommonAdditivesDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
+BOOL CCommonAdditivesDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+        QWidget* grid = m_grid.GetSafeHwnd();
+        if (grid && pMsg->hwnd && (pMsg->hwnd == grid || grid->isAncestorOf(pMsg->hwnd))) return FALSE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 // Enter belongs to the grid's cell editor; Escape, like the close box, only hides the window.
 void CCommonAdditivesDlg::OnOK() {}
 

@@ -38,6 +38,8 @@ public:
     BOOL m_expanded = FALSE;
 
     void OnSysCommand(UINT nID, LPARAM lParam) override;
+    // Enter and Escape typed in the grid belong to the grid (its cell editor), not to the dialog.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -210,7 +210,11 @@ void CModel::OnGridLeaveCell(long column, long row, long newColumn, long newRow,
         if (cancel) *cancel = TRUE;
         return;
     }
-    if (newColumn != column && newColumn != -1 && column != -1) ShowColumnArea(newColumn);
+    if (newColumn != column && newColumn != -1 && column != -1) {
+        // The grid moves after this event: the update of the new column follows at the next idle pass.
+        CFlagGuard guard(m_bInUpdate);
+        ShowColumnArea(newColumn);
+    }
     ResetScrollState();
     CViewer::OnGridLeaveCell(column, row, newColumn, newRow, cancel);
 }

@@ -388,6 +388,8 @@ BOOL CModel::RestoreFromCostList()
         CString area;
         area.Format("%.0f", ParseNumber(Cell(lines, 14, 1)));
         m_quantityEdit.SetWindowText(area);
+        // The go-to comes from the CostList window: the viewer's window takes the keyboard again.
+        if (CWnd* top = m_quantityEdit.GetTopLevelParent()) top->SetActiveWindow();
         m_quantityEdit.SetFocus();
     }
 

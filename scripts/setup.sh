@@ -1,8 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages of scripts/packages.txt that are missing. Idempotent.
+# Installs the Debian packages of scripts/packages.txt (or of the list file given) that are missing.
+# Idempotent.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-pkgs=$(grep -v '^#' "$here/packages.txt" | tr '\n' ' ')
+list=${1:-$here/packages.txt}
+pkgs=$(grep -v '^#' "$list" | tr '\n' ' ')
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -7,6 +7,7 @@
 #include "framework/core/Win32.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,6 +201,56 @@ void CollapseBackslashes(CString& path)
         if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
     path = CString(std::move(out));
 }
+
+CString NormalizePath(LPCTSTR path)
+{
+    if (!path || !*path) return CString();
+    const std::string given = ResolvePath(path).str();
+    const bool folder = !given.empty() && given.back() == '/';
+    auto real = [](const std::string& p, std::string& out) {
+        char* r = ::realpath(p.c_str(), nullptr);
+        if (!r) return false;
+        out = r;
+        std::free(r);
+        return true;
+    };
+    std::string out;
+    if (real(given, out)) {
+        struct stat st;
+        if (::stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && out.back() != '/') out += '/';
+        return CString(out);
+    }
+    // Missing: "." and ".." in the text, then the longest part that exists made canonical.
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < given.size()) {
+        const size_t next = given.find('/', i);
+        const std::string part = given.substr(i, next == std::string::npos ? std::string::npos : next - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (next == std::string::npos) break;
+        i = next + 1;
+    }
+    size_t known = 0;
+    for (size_t k = parts.size(); k > 0; --k) {
+        std::string prefix;
+        for (size_t j = 0; j < k; ++j) prefix += "/" + parts[j];
+        if (real(prefix, out)) {
+            known = k;
+            break;
+        }
+    }
+    if (known == 0) out.clear();
+    if (out == "/") out.clear();
+    for (size_t j = known; j < parts.size(); ++j) out += "/" + parts[j];
+    if (out.empty() || folder) out += '/';
+    return CString(out);
+}
+
+BOOL SamePath(LPCTSTR a, LPCTSTR b) { return NormalizePath(a) == NormalizePath(b); }
 
 CString ResolveUpdatedPath(LPCTSTR path)
 {

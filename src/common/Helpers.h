@@ -44,6 +44,12 @@ void MakeShortPath(CString& path);
 CString GetFullShortPath(LPCTSTR path);
 CString GetFileNamePart(LPCTSTR path);            // the name of the full path; empty beyond 511 characters
 void CollapseBackslashes(CString& path);          // in place: runs of separators become one
+// The one spelling of a path for comparisons: an existing path made canonical (its spelling on disk,
+// symbolic links, "." and ".." resolved), otherwise "." and ".." resolved in the text; runs of separators
+// collapsed; a folder (an existing one, or a path given with a trailing '/') ends with one '/'. A relative
+// path lies in the program folder. Empty for an empty path.
+CString NormalizePath(LPCTSTR path);
+BOOL SamePath(LPCTSTR a, LPCTSTR b);                 // both normalised, then compared byte-wise
 // A data-folder path taken from the update folder when theSettings has one and the file is there
 // (found ignoring case); otherwise the path itself (the existing file's spelling when it exists).
 CString ResolveUpdatedPath(LPCTSTR path);

@@ -16,7 +16,8 @@
 // File access (the Ini* functions below): files are resolved by ResolveIniPath, parsed once and cached by
 // path; a cached file is re-read when its size, modification time or inode changed, and our own writes
 // update the cache. Every write goes to a temporary file in the same folder, which then replaces the
-// file (its mode kept); a missing folder, a read-only file or a failed write returns FALSE.
+// file (its mode kept); a missing folder, a read-only file, a file that exists but cannot be read or a
+// failed write returns FALSE, and the file stays as it was.
 #pragma once
 
 #include "framework/core/Types.h"

@@ -87,9 +87,11 @@ public:
         return resolved;
     }
 
-    // The parsed file at a resolved path.
-    const CIniFile& GetResolved(const std::string& path)
+    // The parsed file at a resolved path; *unreadable (when given) tells an existing file that could not be
+    // read from a missing one (both give the empty document).
+    const CIniFile& GetResolved(const std::string& path, bool* unreadable = nullptr)
     {
+        if (unreadable) *unreadable = false;
         FileStamp stamp = StampOf(path);
         auto it = m_entries.find(path);
         if (it != m_entries.end() && it->second.stamp == stamp) return it->second.doc;
@@ -103,6 +105,7 @@ public:
                 e.doc.Parse(bytes);
             } else {
                 m_entries.erase(path);  // unreadable now: do not remember it
+                if (unreadable) *unreadable = true;
                 return m_empty;
             }
         }
@@ -168,7 +171,10 @@ BOOL Modify(std::string_view file, Change&& change)
     std::lock_guard lock(cache.mutex);
     const std::string path = cache.Resolve(file);
     if (path.empty()) return FALSE;
-    CIniFile doc = cache.GetResolved(path);
+    // A file that exists but cannot be read is never replaced by a document holding only the change.
+    bool unreadable = false;
+    CIniFile doc = cache.GetResolved(path, &unreadable);
+    if (unreadable) return FALSE;
     if (!change(doc)) return TRUE;  // nothing changes: the file already says so
     if (!WriteDocument(path, doc)) {
         cache.Forget(path);

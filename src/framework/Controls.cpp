@@ -1,6 +1,7 @@
 #include "framework/Controls.h"
 
 #include "framework/Resources.h"
+#include "framework/Template.h"
 #include "framework/core/Platform.h"
 #include "framework/detail/Controls_p.h"
 #include "framework/detail/Gdi_p.h"
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace fw::detail;
@@ -50,7 +52,27 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!m_list->IsOwnerDraw()) {
-            QStyledItemDelegate::paint(painter, option, index);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!(GetStyleBits(m_list) & LBS_USETABSTOPS) || !text.contains(QLatin1Char('\t'))) {
+                QStyledItemDelegate::paint(painter, option, index);
+                return;
+            }
+            // The item's face without its text, then the text piece by piece at the list's tab stops.
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            opt.text.clear();
+            QStyle* style = m_list->style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_list);
+            const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, m_list);
+            const QFontMetrics fm(opt.font);
+            auto width = [&](const CString& piece) { return fm.horizontalAdvance(QString::fromUtf8(piece.GetString())); };
+            painter->save();
+            painter->setFont(opt.font);
+            painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            for (const auto& [x, piece] : LayoutTabbedText(CString(text.toUtf8().constData()), ListTabStops(m_list), width))
+                painter->drawText(QRect(textRect.left() + x, textRect.top(), textRect.width() - x, textRect.height()),
+                                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(piece.GetString()));
+            painter->restore();
             return;
         }
         FwDC dc(painter, m_list->viewport());
@@ -326,6 +348,8 @@ bool ListBox::IsMulti() const { return GetStyleBits(this) & (LBS_MULTIPLESEL | L
 void ListBox::ApplyStyle()
 {
     const DWORD s = GetStyleBits(this);
+    // As on Windows, only a list with WS_HSCROLL scrolls sideways; a wider item is cut at the list's edge.
+    setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setSelectionMode((s & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
                      : (s & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                              : QAbstractItemView::SingleSelection);
@@ -1071,7 +1095,59 @@ int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)
     return i;
 }
 
-void CListBox::SetTabStops(int, const int*) {}
+namespace {
+
+constexpr const char* kTabStopsProperty = "_fw_tabstops";   // dialog units, as SetTabStops was given them
+constexpr const char* kTabPixelsProperty = "_fw_tabpixels";   // stops set in pixels
+constexpr const char* kTabIntervalProperty = "_fw_tabinterval";
+constexpr int kDefaultTabStopDlu = 32;
+
+}  // namespace
+
+BOOL CListBox::SetTabStops(int nTabStops, const int* rgTabStops)
+{
+    if (!m_hWnd || !(GetStyleBits(m_hWnd) & LBS_USETABSTOPS)) return FALSE;
+    QVariantList stops;
+    for (int i = 0; i < nTabStops && rgTabStops; ++i) stops.push_back(rgTabStops[i]);
+    m_hWnd->setProperty(kTabStopsProperty, stops);
+    m_hWnd->setProperty(kTabPixelsProperty, QVariant());
+    if (auto* list = qobject_cast<QListWidget*>(m_hWnd)) list->viewport()->update();
+    return TRUE;
+}
+
+BOOL CListBox::SetTabStops(const CTabStops& pixels)
+{
+    if (!m_hWnd || !(GetStyleBits(m_hWnd) & LBS_USETABSTOPS)) return FALSE;
+    QVariantList stops;
+    for (int stop : pixels.stops) stops.push_back(stop);
+    m_hWnd->setProperty(kTabStopsProperty, QVariant());
+    m_hWnd->setProperty(kTabPixelsProperty, stops);
+    m_hWnd->setProperty(kTabIntervalProperty, pixels.interval);
+    if (auto* list = qobject_cast<QListWidget*>(m_hWnd)) list->viewport()->update();
+    return TRUE;
+}
+
+CTabStops CListBox::GetTabStops() const { return ListTabStops(m_hWnd); }
+
+CTabStops fw::detail::ListTabStops(const QWidget* list)
+{
+    CTabStops tabs;
+    tabs.interval = fw::DluToPixelsX(kDefaultTabStopDlu);
+    if (!list) return tabs;
+    if (const QVariant pixels = list->property(kTabPixelsProperty); pixels.isValid()) {
+        for (const QVariant& v : pixels.toList()) tabs.stops.push_back(v.toInt());
+        tabs.interval = std::max(1, list->property(kTabIntervalProperty).toInt());
+        return tabs;
+    }
+    const QVariantList stops = list->property(kTabStopsProperty).toList();
+    if (stops.size() == 1) {
+        tabs.interval = std::max(1, fw::DluToPixelsX(stops.front().toInt()));
+    } else {
+        for (const QVariant& v : stops) tabs.stops.push_back(fw::DluToPixelsX(v.toInt()));
+        std::sort(tabs.stops.begin(), tabs.stops.end());
+    }
+    return tabs;
+}
 
 // ======================================================================================================
 // CComboBox

@@ -15,6 +15,7 @@
 // each time the control paints.
 #pragma once
 
+#include "framework/Gdi.h"
 #include "framework/Wnd.h"
 
 class CButton : public CWnd {
@@ -117,7 +118,14 @@ public:
     int FindString(int nStartAfter, LPCTSTR lpszItem) const;
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
     int SelectString(int nStartAfter, LPCTSTR lpszItem);
-    void SetTabStops(int nTabStops, const int* rgTabStops);
+    // Tab stops of a list with LBS_USETABSTOPS, in dialog units: none, a stop every 32; one, a stop every
+    // that many; more, those stops (then every 32 after the last). FALSE for a list without the style.
+    BOOL SetTabStops(int nTabStops, const int* rgTabStops);
+    BOOL SetTabStops() { return SetTabStops(0, nullptr); }
+    BOOL SetTabStops(const int& cxEachStop) { return SetTabStops(1, &cxEachStop); }
+    // Port extensions: the stops in pixels from an item's text origin (set in pixels, they are kept as given).
+    CTabStops GetTabStops() const;
+    BOOL SetTabStops(const CTabStops& pixels);
 };
 
 class CComboBox : public CWnd {

@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/Controls.h"
+#include "framework/Menu.h"
 #include "framework/Template.h"
 #include "framework/WinApp.h"
 #include "framework/detail/Controls_p.h"
@@ -31,6 +32,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 CDialog::~CDialog()
 {
     if (m_pLoop) m_pLoop->exit();
+    if (m_pTemplateMenu && m_pMenu == m_pTemplateMenu.get()) m_pMenu = nullptr;
 }
 
 BOOL CDialog::CreateFromTemplate(QWidget* parent)
@@ -43,6 +45,13 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
         return FALSE;
     }
     if (m_pParentWnd) SetOwner(m_pParentWnd);
+    if (const int menuId = w->property(fw::kTemplateMenuProperty).toInt(); menuId > 0) {
+        auto menu = std::make_unique<CMenu>();
+        if (menu->LoadMenu(static_cast<UINT>(menuId))) {
+            SetMenu(menu.get());
+            m_pTemplateMenu = std::move(menu);
+        }
+    }
     return TRUE;
 }
 

@@ -7,12 +7,18 @@
 // template's default button, SetDefID, else IDOK; a focused ordinary push button takes Enter itself;
 // owner-drawn buttons are never default). The caption's close box is IDCANCEL too.
 //
+// A template may name a menu (the root's dynamic property "menu"): it becomes the dialog's menu bar, above
+// the client area, before OnInitDialog runs.
+//
 // Data exchange: DoDataExchange calls the DDX_/DDV_ functions; UpdateData(FALSE) fills the controls,
 // UpdateData(TRUE) reads and validates them. The window's control notifications are dropped meanwhile.
 #pragma once
 
 #include "framework/Wnd.h"
 
+#include <memory>
+
+class CMenu;
 class QEventLoop;
 
 class CUserException : public CException {
@@ -55,6 +61,8 @@ public:
     DWORD GetDefID() const;
     void MapDialogRect(LPRECT lpRect) const;   // dialog units to pixels
     BOOL IsModal() const { return m_bModal; }
+    // EndDialog has run (a modal dialog stays modal until its loop has returned).
+    BOOL HasEnded() const { return m_bEnded; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -69,6 +77,7 @@ protected:
     BOOL m_bEnded = FALSE;
     UINT m_nDefID = 0;
     QEventLoop* m_pLoop = nullptr;
+    std::unique_ptr<CMenu> m_pTemplateMenu;   // the template's menu bar
 
     // Makes the window from the template and runs WM_INITDIALOG; FALSE when the template is missing.
     BOOL CreateFromTemplate(QWidget* parent);

@@ -809,6 +809,61 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     return bound.height();
 }
 
+int CTabStops::Next(int x) const
+{
+    for (int stop : stops)
+        if (stop > x) return stop;
+    const int last = stops.empty() ? 0 : stops.back();
+    const int step = interval > 0 ? interval : 1;
+    return x < last ? last : last + ((x - last) / step + 1) * step;
+}
+
+std::vector<std::pair<int, CString>> LayoutTabbedText(const CString& text, const CTabStops& tabs,
+                                                      const std::function<int(const CString&)>& width)
+{
+    std::vector<std::pair<int, CString>> pieces;
+    int x = 0;
+    int start = 0;
+    for (;;) {
+        const int tab = text.Find('\t', start);
+        const CString piece = tab < 0 ? text.Mid(start) : text.Mid(start, tab - start);
+        pieces.emplace_back(x, piece);
+        if (tab < 0) break;
+        x = tabs.Next(x + width(piece));
+        start = tab + 1;
+    }
+    return pieces;
+}
+
+CSize CDC::TabbedTextOut(int x, int y, const CString& str, int nTabPositions, const int* lpnTabStopPositions,
+                         int nTabOrigin)
+{
+    CTabStops tabs;
+    const QFontMetrics fm(m_hDC ? m_hDC->CurrentFont() : QFont());
+    tabs.interval = 8 * std::max(1, fm.averageCharWidth());
+    if (nTabPositions == 1 && lpnTabStopPositions) {
+        tabs.interval = std::max(1, lpnTabStopPositions[0]);
+    } else if (nTabPositions > 1 && lpnTabStopPositions) {
+        for (int i = 0; i < nTabPositions; ++i) tabs.stops.push_back(lpnTabStopPositions[i] + nTabOrigin - x);
+    }
+    return TabbedTextOut(x, y, str, tabs);
+}
+
+CSize CDC::TabbedTextOut(int x, int y, const CString& str, const CTabStops& tabs)
+{
+    if (!m_hDC) return CSize(0, 0);
+    const QFontMetrics fm(m_hDC->CurrentFont());
+    auto width = [&](const CString& piece) {
+        return fm.horizontalAdvance(QString::fromUtf8(piece.GetString(), piece.GetLength()));
+    };
+    int right = 0;
+    for (const auto& [at, piece] : LayoutTabbedText(str, tabs, width)) {
+        if (!piece.IsEmpty()) TextOut(x + at, y, piece);
+        right = at + width(piece);
+    }
+    return CSize(right, fm.height());
+}
+
 CSize CDC::GetTextExtent(const CString& str) const
 {
     if (!m_hDC) return CSize(0, 0);

@@ -13,6 +13,10 @@
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class QPainter;
 class QPaintDevice;
 class QImage;
@@ -85,6 +89,19 @@ public:
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
 };
 
+// Tab stops of TabbedTextOut and of list boxes with LBS_USETABSTOPS, in pixels from the text's origin:
+// the listed stops (ascending), then one every `interval` pixels after the last of them.
+struct CTabStops {
+    std::vector<int> stops;
+    int interval = 48;
+    // The first stop beyond x.
+    int Next(int x) const;
+};
+// A text cut at its tabs: each piece with its x from the origin (the first at 0, each later one at the first
+// stop beyond the end of the piece before it), width measuring a piece in pixels.
+std::vector<std::pair<int, CString>> LayoutTabbedText(const CString& text, const CTabStops& tabs,
+                                                      const std::function<int(const CString&)>& width);
+
 class CDC : public CObject {
 public:
     HDC m_hDC = nullptr;
@@ -136,6 +153,12 @@ public:
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     CSize GetTextExtent(const CString& str) const;
+    // The text at (x, y) with its tabs expanded: no positions, a stop every 8 average character widths;
+    // one, a stop every that many pixels; more, those stops (measured from nTabOrigin). Returns its extent.
+    CSize TabbedTextOut(int x, int y, const CString& str, int nTabPositions, const int* lpnTabStopPositions,
+                        int nTabOrigin);
+    // The same with ready stops (from x).
+    CSize TabbedTextOut(int x, int y, const CString& str, const CTabStops& tabs);
     BOOL GetTextMetrics(TEXTMETRIC* lpMetrics) const;
 
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);

@@ -1,10 +1,12 @@
 // The platform services over Qt: the GUI half of CPlatform; the rest is CDefaultPlatform's.
 #include "framework/WinApp.h"
+#include "framework/core/Paths.h"
 #include "framework/detail/Hook.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -21,7 +23,10 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 using namespace fw::detail;
@@ -29,6 +34,28 @@ using namespace fw::detail;
 namespace {
 
 bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// How long a WAVE image plays: its data chunk over the byte rate of its format chunk; 1000 ms when the
+// image does not say.
+int WaveDurationMs(const void* wave, size_t size)
+{
+    const auto* b = static_cast<const unsigned char*>(wave);
+    auto u32 = [&](size_t at) {
+        return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+               (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    };
+    if (!wave || size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return 1000;
+    std::uint32_t byteRate = 0, dataSize = 0;
+    for (size_t at = 12; at + 8 <= size;) {
+        const std::uint32_t length = u32(at + 4);
+        if (std::memcmp(b + at, "fmt ", 4) == 0 && length >= 12 && at + 20 <= size) byteRate = u32(at + 16);
+        if (std::memcmp(b + at, "data", 4) == 0) dataSize = length;
+        if (length > size - at - 8) break;
+        at += 8 + length + (length & 1);
+    }
+    if (byteRate == 0 || dataSize == 0) return 1000;
+    return static_cast<int>(std::min<std::uint64_t>(std::uint64_t{dataSize} * 1000 / byteRate, 60000));
+}
 
 QWidget* DialogParent()
 {
@@ -150,7 +177,9 @@ public:
         args << file.fileName();
         process.start(player, args);
         if (!process.waitForStarted(2000)) return FALSE;
-        if (!process.waitForFinished(30000)) {
+        // A player that hangs (a sound server that does not answer) holds the program no longer than the
+        // sound lasts and one second more.
+        if (!process.waitForFinished(WaveDurationMs(wave, size) + 1000)) {
             process.kill();
             process.waitForFinished(1000);
             return FALSE;
@@ -162,9 +191,9 @@ public:
     {
         if (!path || !*path) return FALSE;
         if (!HaveGui()) return CDefaultPlatform::ShellOpen(path);
-        const QString p = QString::fromUtf8(path);
-        const QUrl url = p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p);
-        return QDesktopServices::openUrl(url);
+        // Always a file: a name that looks like an address ("a://b") is still the file of that name.
+        const QString p = QFileInfo(QString::fromUtf8(ResolvePath(path).GetString())).absoluteFilePath();
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(p));
     }
 
     CString FileDialog(const CFileDialogRequest& request) override
@@ -196,6 +225,14 @@ public:
     }
 
     CString GetDefaultPrinter() override { return CString(QPrinterInfo::defaultPrinterName().toUtf8().toStdString()); }
+
+    std::vector<CPrinterInfo> GetPrinterInfos() override
+    {
+        std::vector<CPrinterInfo> out;
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+            out.push_back({CString(info.printerName().toUtf8().toStdString()), CString(info.location().toUtf8().toStdString())});
+        return out;
+    }
 
     std::vector<CString> GetTopLevelWindowTitles() override
     {

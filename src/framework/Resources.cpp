@@ -187,8 +187,15 @@ void AfxRemoveResourceFolder(const CString& folder)
 QString AfxFindResourceFile(const char* type, UINT nID) { return FindFile(type, QString::number(nID)); }
 QString AfxFindResourceFile(const char* type, const char* name) { return name ? FindFile(type, QString::fromUtf8(name)) : QString(); }
 
-QImage AfxLoadBitmapImage(UINT nID) { return QImage(AfxFindResourceFile("bitmap", nID)); }
-QImage AfxLoadBitmapImage(const char* name) { return QImage(AfxFindResourceFile("bitmap", name)); }
+namespace {
+
+// A resource that is not found is a null image; Qt's file engine never sees an empty name.
+QImage ImageAt(const QString& path) { return path.isEmpty() ? QImage() : QImage(path); }
+
+}  // namespace
+
+QImage AfxLoadBitmapImage(UINT nID) { return ImageAt(AfxFindResourceFile("bitmap", nID)); }
+QImage AfxLoadBitmapImage(const char* name) { return ImageAt(AfxFindResourceFile("bitmap", name)); }
 
 HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType)
 {

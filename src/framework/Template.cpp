@@ -488,6 +488,7 @@ QWidget* LoadTemplateData(const QByteArray& xml, QWidget* parent, TemplateKind k
     SetStyleBits(root, rootStyle & ~(WS_VISIBLE | WS_DISABLED));
     if (Has(spec, "id")) root->setProperty(kIdProperty, Int(spec, "id", 0));
     if (Has(spec, "windowTitle")) root->setWindowTitle(Str(spec, "windowTitle"));
+    if (Has(spec, "menu")) root->setProperty(kTemplateMenuProperty, Int(spec, "menu", 0));
     QSize size(200, 100);
     if (auto it = spec.props.find(QStringLiteral("geometry")); it != spec.props.end()) size = it->second.rect.size();
     root->resize(size);

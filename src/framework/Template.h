@@ -22,7 +22,7 @@
 // Properties read: geometry, text, title, windowTitle, font, enabled, visible, checked, readOnly,
 // maxLength, alignment, frameShape, frameShadow, orientation, selectionMode, sortingEnabled, editable,
 // wrapping, minimum, maximum, default; dynamic: id (number), style (e.g. "BS_OWNERDRAW|WS_BORDER"),
-// bitmap, icon. <tabstops> sets the tab order (else the file order).
+// bitmap, icon; on the root, menu (a registered menu shown as the dialog's menu bar). <tabstops> sets the tab order (else the file order).
 // Root style bits: WS_CAPTION (default on; without it the window has no title bar), WS_THICKFRAME
 // (resizable; else fixed size), WS_MINIMIZEBOX / WS_MAXIMIZEBOX.
 #pragma once
@@ -37,6 +37,9 @@ class QFont;
 class QWidget;
 
 namespace fw {
+
+// The root widget's property holding the template's menu id (0 or absent: none).
+inline constexpr const char* kTemplateMenuProperty = "_fw_menu";
 
 enum class TemplateKind {
     Dialog,   // a top-level dialog window owned by the parent's window

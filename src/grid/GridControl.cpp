@@ -4,13 +4,18 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace grid {
 
@@ -18,16 +23,32 @@ namespace {
 
 constexpr qint64 kMaxGridFileSize = 256ll << 20;
 
-bool WriteAtomically(const std::string& path, const std::string& bytes)
+// Writes a temporary file beside path, puts its data on the disk and renames it over path, so that the
+// file holds the old or the new contents whatever happens meanwhile. error says why it failed.
+bool WriteAtomically(const std::string& path, const std::string& bytes, std::string& error)
 {
-    if (path.empty()) return false;
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
+    error.clear();
+    if (path.empty()) {
+        error = "no file name";
         return false;
     }
-    return f.commit();
+    QSaveFile f(QString::fromStdString(path));
+    f.setDirectWriteFallback(false);
+    auto fail = [&](const QString& why) {
+        error = why.toStdString();
+        if (f.isOpen()) f.cancelWriting();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return fail(f.errorString());
+    if (!f.flush()) return fail(f.errorString());
+    if (::fsync(f.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit()) {
+        error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -725,6 +746,7 @@ void GridControl::SetAction(short action)
         }
         break;
     case kActionPrint:
+        m_lastPrintCancelled = false;
         m_lastPrintOk = PrintWithSettings();
         break;
     default:
@@ -744,6 +766,17 @@ bool GridControl::LoadFromFile(const std::string& path)
     if (f.error() != QFileDevice::NoError) return false;
     if (!LoadFromBytes(std::string(data.constData(), static_cast<std::size_t>(data.size())))) return false;
     return true;
+}
+
+bool GridControl::IsLoadableFile(const std::string& path)
+{
+    if (path.empty()) return false;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxGridFileSize) return false;
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    Sheet probe;
+    return probe.Deserialize(std::string(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 bool GridControl::LoadFromBytes(const std::string& bytes)
@@ -780,12 +813,24 @@ std::string GridControl::WithPendingEdit(std::string (Sheet::*write)() const)
 
 bool GridControl::SaveToFile(const std::string& path, bool /*flag*/)
 {
-    return WriteAtomically(path, WithPendingEdit(&Sheet::Serialize));
+    return WriteAtomically(path, WithPendingEdit(&Sheet::Serialize), m_lastFileError);
+}
+
+// A file without the owner's write permission is not replaced, as a direct write would fail (also when the
+// program runs with privileges, which a rename would not stop).
+static bool IsReadOnlyFile(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
 bool GridControl::SaveTextFile(const std::string& path)
 {
-    return WriteAtomically(path, WithPendingEdit(&Sheet::TextExport));
+    if (IsReadOnlyFile(path)) {
+        m_lastFileError = "the file is read-only";
+        return false;
+    }
+    return WriteAtomically(path, WithPendingEdit(&Sheet::TextExport), m_lastFileError);
 }
 
 // ---- clipboard ---------------------------------------------------------------------------------------------------------------------------
@@ -861,6 +906,11 @@ void GridControl::RaiseClick(long col, long row)
 void GridControl::RaiseKeyUp(short keyCode, short shift)
 {
     if (m_events.KeyUp) m_events.KeyUp(&keyCode, shift);
+}
+
+void GridControl::RaiseEditCommit(long col, long row)
+{
+    if (m_events.EditCommit) m_events.EditCommit(col, row);
 }
 
 void GridControl::RaiseColWidthChange(long first, long last)

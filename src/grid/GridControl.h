@@ -26,6 +26,9 @@
 //                                                focus; Windows virtual-key codes (Delete 0x2E)
 //   -605/-606/-607 MouseDown/Move/Up(button, shift, x, y)  client pixels, over header cells too;
 //                                                button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt
+//   EditCommit(col, row)                         the user's entry has been stored into the cell (its editor
+//                                                closed by Enter, Tab, a move or a click elsewhere); not
+//                                                raised for a cancelled entry nor for the program's writes
 //
 // Virtual rows: with virtual mode on the row count is VirtualMaxRows and only rows in memory are held.
 // A row is loaded once written (or asked for); after each data request the rows beyond RowsInMemory
@@ -70,6 +73,7 @@ struct GridEvents {
     std::function<void(short button, short shift, long x, long y)> MouseDown;
     std::function<void(short button, short shift, long x, long y)> MouseMove;
     std::function<void(short button, short shift, long x, long y)> MouseUp;
+    std::function<void(long col, long row)> EditCommit;
 };
 
 // What the program's header painter gets for one type-11 cell.
@@ -254,10 +258,14 @@ public:
     // Replaces layout, formats and contents; false (grid unchanged) for a missing, bad or foreign file.
     bool LoadFromFile(const std::string& path);
     bool LoadFromBytes(const std::string& bytes);
+    // Whether LoadFromFile would accept the file (read and checked, nothing loaded).
+    static bool IsLoadableFile(const std::string& path);
     // Writes the grid atomically (temporary file, then rename); false when it could not. The flag has no
     // meaning: the whole grid is always written. An entry being typed is included; its editor stays open.
     bool SaveToFile(const std::string& path, bool flag);
     bool SaveTextFile(const std::string& path);
+    // Why the last failed file write failed (empty after a write that succeeded).
+    const std::string& LastFileError() const { return m_lastFileError; }
 
     // ---- clipboard -------------------------------------------------------------------------------------------------------------
     // The selected block as tab-separated display texts, one line per row.
@@ -270,6 +278,8 @@ public:
     // cancelled. Action 32 calls it with the settings' printer or PDF file.
     bool PrintTo(QPrinter& printer);
     bool LastPrintSucceeded() const { return m_lastPrintOk; }
+    // The last job ended by the Cancel button of its progress window (then it did not succeed either).
+    bool LastPrintCancelled() const { return m_lastPrintCancelled; }
 
     // ---- user interaction (called by the widget) ---------------------------------------------------------------------------------
     // Moves the active cell, raising event 17 first; false when the handler cancelled.
@@ -283,6 +293,7 @@ public:
     void RaiseMouse(int kind, short button, short shift, long x, long y);
     void RaiseClick(long col, long row);
     void RaiseKeyUp(short keyCode, short shift);
+    void RaiseEditCommit(long col, long row);
     void RaiseColWidthChange(long first, long last);
     void RaiseDrawHeaderCell(QPainter& painter, long col, long row, const QRect& rect);
     void Repaint();
@@ -335,6 +346,8 @@ private:
 
     PrintSettings m_print;
     bool m_lastPrintOk = false;
+    bool m_lastPrintCancelled = false;
+    std::string m_lastFileError;
 
     friend class GridWidget;
 };

@@ -193,6 +193,7 @@ bool GridControl::PrintTo(QPrinter& printer)
             QCoreApplication::processEvents();
             if (progress->wasCanceled()) {
                 printer.abort();
+                m_lastPrintCancelled = true;
                 ok = false;
                 break;
             }

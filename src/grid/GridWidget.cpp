@@ -689,6 +689,20 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
 {
     if (!m_ctl) return;
     if (Editing()) {
+        if (m_editor->hasFocus()) {
+            // A key the editor did not take came up to the grid: Up, Down and the page keys store the entry
+            // and move on; anything else goes no further (sending it back would bounce it for ever).
+            const long rows = std::max(1L, FullyVisibleRows(m_ctl->GetTopRow()) - 1);
+            const long step = e->key() == Qt::Key_Up ? -1 : e->key() == Qt::Key_Down ? 1
+                            : e->key() == Qt::Key_PageUp ? -rows : e->key() == Qt::Key_PageDown ? rows : 0;
+            if (step != 0) {
+                CommitEditIfAny();
+                if (m_ctl) MoveBy(0, step, false);
+                return;
+            }
+            e->ignore();
+            return;
+        }
         // Keys that reach the grid while its editor is open belong to the editor.
         QCoreApplication::sendEvent(m_editor.data(), e);
         return;
@@ -791,7 +805,10 @@ void GridWidget::FinishEdit(bool commit)
     bool hadFocus = editor->hasFocus();
     editor->hide();
     editor->deleteLater();
-    if (commit && m_ctl) m_ctl->CommitEdit(m_editCol, m_editRow, text.toStdString());
+    if (commit && m_ctl) {
+        m_ctl->CommitEdit(m_editCol, m_editRow, text.toStdString());
+        if (m_ctl) m_ctl->RaiseEditCommit(m_editCol, m_editRow);
+    }
     if (hadFocus) setFocus(Qt::OtherFocusReason);
     update();
 }
@@ -811,25 +828,38 @@ bool GridWidget::PendingEdit(long& col, long& row, std::string& text) const
 }
 void GridWidget::CancelEdit() { FinishEdit(false); }
 
+bool GridWidget::EditorKey(int key, bool ctrl)
+{
+    if (!Editing()) return false;
+    auto* multi = qobject_cast<QPlainTextEdit*>(m_editor.data());
+    switch (key) {
+    case Qt::Key_Escape:
+        CancelEdit();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (multi && !ctrl) {
+            multi->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        CommitEditIfAny();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        CommitEditIfAny();
+        if (m_ctl) MoveBy(key == Qt::Key_Tab ? 1 : -1, 0, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool GridWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_editor.data()) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            bool multi = qobject_cast<QPlainTextEdit*>(m_editor.data()) != nullptr;
-            if (k->key() == Qt::Key_Escape) {
-                CancelEdit();
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (!multi || (k->modifiers() & Qt::ControlModifier))) {
-                CommitEditIfAny();
-                return true;
-            }
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-                CommitEditIfAny();
-                MoveBy(k->key() == Qt::Key_Tab ? 1 : -1, 0, false);
-                return true;
-            }
+            if (EditorKey(k->key(), (k->modifiers() & Qt::ControlModifier) != 0)) return true;
         } else if (e->type() == QEvent::FocusOut) {
             CommitEditIfAny();
         }

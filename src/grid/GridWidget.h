@@ -57,6 +57,10 @@ public:
     // The text in the open editor and the cell it edits; false when no editor is open.
     bool PendingEdit(long& col, long& row, std::string& text) const;
     void CancelEdit();
+    // The keys that end an entry, as the open editor takes them: Escape cancels it, Enter stores it (a
+    // multi-line editor takes Enter as a line break and Ctrl+Enter as the end), Tab stores it and moves on.
+    // False when no editor is open or the key is none of these.
+    bool EditorKey(int qtKey, bool ctrl);
 
     static QFont FontFor(const CellStyle& s);
     // Paints the visible part of the grid (the paint event and the benchmarks call it).

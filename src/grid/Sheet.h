@@ -72,6 +72,8 @@ public:
     const CellStyle& Style(std::uint32_t id) const { return m_styles[id]; }
     std::size_t StyleCount() const { return m_styles.size(); }
     std::uint32_t StyleIdAt(long c, long r) const;
+    // The style of column c's cells that were never written.
+    std::uint32_t ColumnStyleId(long c) const { return DefaultStyleFor(c, 1); }
     const CellStyle& StyleAt(long c, long r) const { return m_styles[StyleIdAt(c, r)]; }
     // Changes the style of every cell of the range (and the columns' default styles for whole columns).
     void ModifyStyle(Range range, const std::function<void(CellStyle&)>& change);
@@ -96,6 +98,9 @@ public:
     void SetFormula(Range range, const std::string& text);
     // Stores a number into one cell (clearing its formula), as the user's entry of a number cell.
     void SetNumber(long c, long r, double v);
+    // Stores a value into one cell as it is (clearing its formula): a text stays a whole text whatever the
+    // cell's type and maximum text length. For sheets whose cell types are formats only (a workbook).
+    void SetCellValue(long c, long r, Value v);
 
     // ---- columns and rows -----------------------------------------------------------------------------------
     double ColWidth(long c) const;
@@ -136,6 +141,10 @@ public:
 
     // Recomputes every formula.
     void RecalcAll();
+    // On (the default): formulas are recomputed on every change. Off: changes do not recompute anything
+    // until it is switched on again, which recomputes every formula once (for filling many cells at once).
+    void SetAutoRecalc(bool on);
+    bool AutoRecalc() const { return m_autoRecalc; }
 
     // Number display used by cells and exports.
     static std::string FormatFixed(double v, int decimals);
@@ -198,6 +207,8 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> m_pointDeps;
     std::vector<RangeDep> m_rangeDeps;
     bool m_inRecalc = false;
+    bool m_autoRecalc = true;
+    bool m_recalcPending = false;
 
     friend class SheetReader;
 };

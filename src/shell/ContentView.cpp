@@ -10,6 +10,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ViewHint.h"
 #include "tables/TypedTables.h"
+#include "viewer/CostListWindow.h"
 
 #include <QWidget>
 
@@ -489,14 +490,14 @@ void CContentView::RefreshTitles()
     if (frame) frame->LayoutModeButtons(m_bHasUnits, m_bHasAssemblies, m_bHasDiv17, m_bHasModels);
 
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetTitles(m_bookCodes, m_wageTypes, mode == m_nActiveMode);
-    // The CostList windows check their lines against the new titles once they exist.
+    // The CostList window checks its lines against the new titles.
+    CheckActiveCostList();
 }
 
 void CContentView::RefreshProject()
 {
-    CString caption;
-    caption.LoadString(IDS_APP_TITLE);
-    if (!theSettings.m_strProductTitle.IsEmpty()) caption = theSettings.m_strProductTitle;
+    SaveHomeSummary();
+    const CString caption = MainWindowCaption();
     const CString& config = theSettings.m_strProjectConfigFile;
     if (AfxGetApp()) {
         for (const char* key : {"Zip Code", "Area", "City"}) {
@@ -504,8 +505,6 @@ void CContentView::RefreshProject()
             AppWriteProfileString("Project", key, value);
         }
     }
-    caption += theSettings.m_strProjectSummary.IsEmpty() ? CString(" - No Open Project")
-                                                         : " - " + theSettings.m_strProjectSummary;
     const CString summary = theSettings.m_strProjectSummary + "\r\n\r\n" + ReadIniText("Settings", config);
 
     const char* lists[4] = {"%s/Project.UDL", "%s/Project.ADL", "%s/Project.DDL", "%s/Project.MDL"};
@@ -563,6 +562,17 @@ void CContentView::SetLocation(const CString& zip, const CString& area, const CS
     }
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->m_strLocationCaption = caption;
     for (int mode = 1; mode <= 4; ++mode) ViewerOfMode(mode)->SetLocation(zip, mode == m_nActiveMode);
+    CheckActiveCostList();
+}
+
+void CContentView::CheckActiveCostList()
+{
+    if (m_pActiveViewer && m_pActiveViewer->m_pCostList) m_pActiveViewer->m_pCostList->CheckLines(FALSE);
+}
+
+void CContentView::CloseActiveCostList()
+{
+    if (m_pActiveViewer) m_pActiveViewer->CloseCostList();
 }
 
 // ---- bar commands --------------------------------------------------------------------------------------------------
@@ -671,6 +681,7 @@ void CContentView::OnOpenTitles()
         OnTips();
         return;
     }
+    SaveHomeSummary();
     CStringArray codes;
     codes.Copy(m_openTitleCodes);
     if (RunOpenTitlesDialog(codes) != IDOK) return;
@@ -678,47 +689,4 @@ void CContentView::OnOpenTitles()
     RefreshTitles();
 }
 
-void CContentView::OnOpenRelease()
-{
-    if (m_pActiveViewer) {
-        // Alt+R is the unit viewer's Crew there.
-        if (m_nActiveMode == 1) OnCrew();
-        return;
-    }
-    // The Open Release dialog comes with the release list.
-}
-
-void CContentView::OnSelectProject()
-{
-    if (m_pActiveViewer) return;
-    // The Select Project dialog comes with the project folders.
-}
-
-void CContentView::OnLocation()
-{
-    // The Select Location dialog comes with the location table; SetLocation applies its choice.
-}
-
-void CContentView::OnWageRate()
-{
-    if (m_nWageRateMask == 0 || m_wageTypes.GetSize() == 0) {
-        MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    // The Select Wage Rate dialog comes with its own code.
-}
-
-void CContentView::OnInternet()
-{
-    if (m_pActiveViewer) {
-        // Alt+M is the assemblies viewer's Components there.
-        if (m_nActiveMode == 2) OnCrew();
-        return;
-    }
-    // The internet start page comes with its own code.
-}
-
-void CContentView::OnDictionary() {}
-void CContentView::OnAbbreviations() {}
-void CContentView::OnDirectory() {}
-void CContentView::OnSummaryKillFocus() {}
+// The home-page commands are in ContentViewHome.cpp.

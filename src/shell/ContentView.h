@@ -64,6 +64,10 @@ public:
     // The data-update notice of RefreshTitles for a date (appended to text when due).
     static void ApplyUpdateNotice(const CTime& now, CString& text);
     void SetLocation(const CString& zip, const CString& area, const CString& city);
+    // The active viewer's CostList window, when it exists, checks its lines (after titles, location or
+    // wage rate changed); and closes (saving its files) before the main window goes.
+    void CheckActiveCostList();
+    void CloseActiveCostList();
 
     // ---- framework ------------------------------------------------------------------------------------------------
     void OnInitialUpdate() override;
@@ -117,6 +121,30 @@ public:
 
     // Runs the Open Titles dialog (a hook for tests: the dialog's result and codes).
     virtual INT_PTR RunOpenTitlesDialog(CStringArray& codes);
+
+    // ---- releases, projects, location, wage rate, the internet pages (ContentViewHome.cpp) --------------------------
+    static constexpr const char* kRestartNotice = "Tarvex will automatically restart now so the changes can take effect.";
+    static constexpr const char* kRestartFailed = "There was a problem trying to restart Tarvex. Please restart it manually.";
+    static constexpr const char* kNoBrowser =
+        "No Web Browser has been installed. One must be installed to connect to the Internet. Please refer to the "
+        "documentation or on-line help for instructions.";
+    static constexpr const char* kDefaultSummary = "Project Summary Goes Here";
+
+    // Switches to the release in path; message 506 and nothing changes when it does not identify.
+    void SetRelease(const CString& path);
+    // The main window's caption: the product title (or the application title) and the project summary.
+    CString MainWindowCaption() const;
+    // Stores a pending change of the home summary edit 4320 as the project's "Summary" and notes.
+    void SaveHomeSummary();
+    // Each viewer saves and closes its CostList window.
+    void CloseCostLists();
+    // The switch to another project: RefreshProject, RefreshTitles and the project's location.
+    void OpenProject();
+    // After an update change: the notice, the main window destroyed (no shut-down page), the program
+    // started again and the main loop ended (the last two once the command has returned).
+    void RestartProgram();
+    // The internet pages copied into the program folder's "INET/" and rewritten; the start page's path.
+    CString PrepareInternetPages(const CString& userName, const CString& companyName);
 
 protected:
     POINT CursorPos() const;

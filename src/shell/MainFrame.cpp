@@ -540,6 +540,9 @@ void CMainFrame::OnInitMenu(CMenu* pMenu)
 
 void CMainFrame::OnClose()
 {
+    if (CContentView* view = GetContentView()) view->SaveHomeSummary();
+    // The open CostList window saves its files while its grids still exist.
+    if (CContentView* view = GetContentView()) view->CloseActiveCostList();
     const CString htmlFolder = theSettings.m_strDataFolder + "HTML/";
     const CString page = htmlFolder + "SHUTDOWN.HTM";
     if (!theSettings.m_strDataFolder.IsEmpty() && FileExists(page)) Platform().ShellOpen(ResolvePath(page));

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT IDC_TITLE_LIST = 1078;
@@ -185,23 +187,42 @@ BOOL COpenTitlesDlg::ShowPage(const CString& address)
 void COpenTitlesDlg::LayoutPage()
 {
     if (!m_picture1.GetSafeHwnd() || !m_picture2.GetSafeHwnd()) return;
-    CRect first, second;
-    m_picture1.GetWindowRect(&first);
-    ScreenToClient(&first);
-    m_picture2.GetWindowRect(&second);
-    ScreenToClient(&second);
-    m_picture2.MoveWindow(first.right, first.top, second.Width(), second.Height());
     CWnd* anchor = GetDlgItem(IDC_PAGE_ANCHOR);
     CWnd* page = GetDlgItem(IDC_PAGE_TEXT);
-    if (!anchor || !page) return;
-    if (m_strPage.GetLength() > 2) {
-        CRect a, p;
-        anchor->GetWindowRect(&a);
-        ScreenToClient(&a);
+    CRect first;
+    m_picture1.GetWindowRect(&first);
+    ScreenToClient(&first);
+    CRect p;
+    if (page) {
         page->GetWindowRect(&p);
         ScreenToClient(&p);
-        anchor->MoveWindow(a.left, first.bottom, a.Width(), a.Height());
-        page->MoveWindow(p.left, first.bottom + a.Height(), p.Width(), p.Height());
+        if (m_nPageHeight < 0) m_nPageHeight = p.Height();
+    }
+    // Side by side, tops aligned; two pictures wider than the room up to the page text's right edge are both
+    // scaled down by one factor.
+    const int room = page ? p.right - first.left : 0;
+    const int total = m_picture1.m_cx + m_picture2.m_cx;
+    const double f = room > 0 && total > room ? static_cast<double>(room) / total : 1.0;
+    const int w1 = static_cast<int>(m_picture1.m_cx * f), h1 = static_cast<int>(m_picture1.m_cy * f);
+    const int w2 = static_cast<int>(m_picture2.m_cx * f), h2 = static_cast<int>(m_picture2.m_cy * f);
+    m_picture1.MoveWindow(first.left, first.top, w1, h1);
+    m_picture2.MoveWindow(first.left + w1, first.top, w2, h2);
+    if (!anchor || !page) return;
+    if (m_strPage.GetLength() > 2) {
+        CRect a;
+        anchor->GetWindowRect(&a);
+        ScreenToClient(&a);
+        const int below = first.top + std::max(h1, h2);
+        anchor->MoveWindow(a.left, below, a.Width(), a.Height());
+        // The text stays above the buttons.
+        int height = m_nPageHeight;
+        if (CWnd* ok = GetDlgItem(IDOK)) {
+            CRect b;
+            ok->GetWindowRect(&b);
+            ScreenToClient(&b);
+            height = std::max(0, std::min(height, b.top - 6 - (below + a.Height())));
+        }
+        page->MoveWindow(p.left, below + a.Height(), p.Width(), height);
         page->ShowWindow(SW_SHOW);
     } else {
         page->ShowWindow(SW_HIDE);

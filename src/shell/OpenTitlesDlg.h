@@ -28,6 +28,7 @@ public:
     CString m_strCurrentPage;
     int m_nHoverItem = -1;
     int m_nHoverCount = 0;
+    int m_nPageHeight = -1;     // the page text's height in the template
 
     // What the list shows of each record (item data is the record number).
     struct Item {

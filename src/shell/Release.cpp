@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "common/Helpers.h"
+#include "common/Profile.h"
 #include "common/ui/ToggleMessageDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
@@ -112,13 +113,13 @@ void MakeMenuFolder()
 
 namespace {
 
-void ApplyIdentity(const CReleaseIdentity& identity)
+void ApplyIdentity(const CReleaseIdentity& identity, const CString& updateFolder)
 {
     theSettings.m_strDataYear = identity.dataYear;
     theSettings.m_strProductTitle = identity.productTitle;
     theSettings.m_strLocationPrefix = identity.locationPrefix;
     theSettings.m_strReleaseNumber = identity.releaseNumber;
-    theSettings.m_strMenuFolder = MakeMenuFolderFor(theSettings.m_strProgramFolder, identity, theSettings.m_strUpdateFolder);
+    theSettings.m_strMenuFolder = MakeMenuFolderFor(theSettings.m_strProgramFolder, identity, updateFolder);
 }
 
 void ShowInvalidData()
@@ -133,10 +134,15 @@ BOOL IdentifyRelease()
 {
     CReleaseIdentity identity;
     if (!ReadReleaseIdentity(theSettings.m_strDataFolder, theSettings.m_strUpdateFolder, identity)) {
-        ShowInvalidData();
-        return FALSE;
+        // A broken update does not cost the release: it is used without the update.
+        if (theSettings.m_strUpdateFolder.IsEmpty() || !ReadReleaseIdentity(theSettings.m_strDataFolder, "", identity)) {
+            ShowInvalidData();
+            return FALSE;
+        }
+        theSettings.m_strUpdateFolder.Empty();
+        theSettings.SaveSettings();
     }
-    ApplyIdentity(identity);
+    ApplyIdentity(identity, theSettings.m_strUpdateFolder);
     return TRUE;
 }
 
@@ -156,34 +162,57 @@ CString SearchDataFolder()
         else
             name.Format("Cost%d/", y);
         for (const CString& base : bases)
-            if (Exists(base + name + kIdFileName)) return ResolvePath(base + name);
+            if (Exists(base + name + kIdFileName)) return NormalizePath(base + name);
         for (int pass = 0; pass < 2; ++pass) {
             for (const CVolume& v : volumes) {
                 if ((v.kind == VolumeKind::Optical) != (pass == 0)) continue;
                 const CString root = AddTrailingSlash(v.root);
-                if (Exists(root + name + kIdFileName)) return ResolvePath(root + name);
+                if (Exists(root + name + kIdFileName)) return NormalizePath(root + name);
             }
         }
     }
     return CString();
 }
 
-BOOL SetDataFolder(const CString& folderIn)
+BOOL SetDataFolder(const CString& folderIn) { return SetDataFolder(folderIn, theSettings.m_strUpdateFolder); }
+
+BOOL SetDataFolder(const CString& folderIn, const CString& updateFolder)
 {
     if (folderIn.IsEmpty()) return FALSE;
     const CString folder = AddTrailingSlash(folderIn);
     const CString idFile = folder + kIdFileName;
     if (!Exists(idFile)) return FALSE;
     CReleaseIdentity identity;
-    if (!ReadReleaseIdentity(folder, theSettings.m_strUpdateFolder, identity)) {
+    if (!ReadReleaseIdentity(folder, updateFolder, identity)) {
         ShowInvalidData();
         return FALSE;
     }
-    theSettings.m_strDataFolder = ResolvePath(folder);
-    theSettings.m_strDataFolder = AddTrailingSlash(theSettings.m_strDataFolder);
-    theSettings.m_strDataIdFile = ResolvePath(idFile);
-    ApplyIdentity(identity);
+    theSettings.m_strDataFolder = AddTrailingSlash(NormalizePath(folder));
+    theSettings.m_strDataIdFile = ResolvePath(theSettings.m_strDataFolder + kIdFileName);
+    theSettings.m_strUpdateFolder = updateFolder;
+    ApplyIdentity(identity, updateFolder);
     theSettings.SaveSettings();
+    return TRUE;
+}
+
+CString CurrentUpdateKey(const CString& dataYear) { return dataYear + " CurrentUpdatePath"; }
+
+BOOL OpenReleaseFolder(const CString& folderIn)
+{
+    if (folderIn.IsEmpty()) return FALSE;
+    const CString folder = AddTrailingSlash(folderIn);
+    if (!Exists(folder + kIdFileName)) return FALSE;
+    CReleaseIdentity plain;
+    if (!ReadReleaseIdentity(folder, "", plain)) {
+        ShowInvalidData();
+        return FALSE;
+    }
+    // The update stored for the release's own data year, when it is there and the release identifies with it.
+    CString update = GetGlobalSetting(CurrentUpdateKey(plain.dataYear), "");
+    CReleaseIdentity updated;
+    if (update.IsEmpty() || !FileExists(update) || !ReadReleaseIdentity(folder, update, updated)) update.Empty();
+    if (!SetDataFolder(folder, update)) return FALSE;
+    WriteGlobalSetting(CurrentUpdateKey(theSettings.m_strDataYear), theSettings.m_strUpdateFolder);
     return TRUE;
 }
 

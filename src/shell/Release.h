@@ -33,7 +33,8 @@ CString MakeMenuFolderFor(const CString& programFolder, const CReleaseIdentity& 
 void MakeMenuFolder();
 
 // Identifies the release of theSettings' data folder and takes the values; message 5000 when its BookCode
-// table does not open (theSettings unchanged then).
+// table does not open (theSettings unchanged then). When it opens only without the update folder, the
+// update folder is cleared and saved and the release is used.
 BOOL IdentifyRelease();
 
 // The first folder under the program folder, the resource folder, the optical volumes and then the other
@@ -41,9 +42,22 @@ BOOL IdentifyRelease();
 // "CostDemo/" in that order (Y the current year). Empty when none does.
 CString SearchDataFolder();
 
-// Makes folder the data folder when it holds "CostData.ID" and its release can be identified; otherwise
-// FALSE and theSettings keeps its release.
+// Makes folder the data folder when it holds "CostData.ID" and its release can be identified with the
+// update folder (its copies winning); then the data folder, identification file, update folder, release
+// values and menu folder are taken together and saved. Otherwise FALSE (message 5000 when the BookCode
+// table does not open) and theSettings keeps its release. The one-argument form keeps theSettings' update
+// folder.
 BOOL SetDataFolder(const CString& folder);
+BOOL SetDataFolder(const CString& folder, const CString& updateFolder);
+
+// "<data year> CurrentUpdatePath": the "Global Settings" key of the update in use for a data year.
+CString CurrentUpdateKey(const CString& dataYear);
+
+// Switches to the release in folder: identified without an update first (which gives its data year),
+// then with the update stored for that year when it exists and the release identifies with it (otherwise
+// without); SetDataFolder takes the result and the update used is stored for the year. FALSE, with
+// theSettings unchanged, when the folder holds no release that identifies.
+BOOL OpenReleaseFolder(const CString& folder);
 
 // The data-folder discovery at the end of LoadSettings: the profile's folder, else the search (not with
 // Shift held), else the user is asked until a release is identified. FALSE when the user declined: the

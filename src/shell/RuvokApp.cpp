@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "common/Helpers.h"
 #include "common/Profile.h"
+#include "costlist/CostListDlg.h"
 #include "shell/ContentView.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
@@ -52,12 +53,17 @@ CRuvokApp::~CRuvokApp()
 BOOL CRuvokApp::InitInstance()
 {
     RegisterShellResources();
+    RegisterCostListWindow();
     theSettings.UpdateDisplaySettings();
 
     CRuvokCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     CSplashWnd::s_pfnAfterHide = &ShowTipAfterSplash;
+    // The viewers' "Tip of the Day" pick.
+    CViewer::s_appCalls.showTipOfTheDay = [] {
+        if (auto* app = dynamic_cast<CRuvokApp*>(AfxGetApp())) app->OnAppTipOfTheDay();
+    };
 
     AfxEnableControlContainer();
 

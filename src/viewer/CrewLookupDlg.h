@@ -8,6 +8,12 @@
 #include "common/ui/WindowPosition.h"
 #include "viewer/SpreadSheet.h"
 
+// The File menu of the crew sheet, and its Print command.
+constexpr UINT kCrewMenuId = 7021;
+constexpr UINT kCrewPrintCommand = 1079;
+// Registers that menu (once); every window that shows it calls this before its template is made.
+void RegisterCrewMenu();
+
 class CCrewLookupDlg : public CColoredDlg {
 public:
     enum { IDD = 141 };
@@ -30,6 +36,11 @@ public:
     CString m_strCrewKey;     // 1052
     CString m_strWageName;
     int m_nCrewCount = 1;
+    long m_nMemberCount = 0;   // rows filled by FillCrewGrid
+
+    // Layout rows for n members: the spacer at n + 5, the totals at n + 6.
+    void FitMemberRows(long n);
+    void SetCell(long column, long row, LPCTSTR text);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

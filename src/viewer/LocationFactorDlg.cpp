@@ -1,10 +1,17 @@
 #include "viewer/LocationFactorDlg.h"
 
 #include "common/AppSettings.h"
+#include "common/Helpers.h"
 #include "framework/core/Codepage.h"
 #include "tables/TeskTable.h"
 
+#include "framework/Template.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
 #include <cstring>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CLocationFactorDlg, CColoredDlg)
 END_MESSAGE_MAP()
@@ -84,6 +91,9 @@ constexpr DivisionLabel kAssemblyLabels[] = {
 };
 
 constexpr int kSeparatorLength = 126;
+constexpr int kItemTextInset = 7;        // where CBitmapListBox draws an item's text
+constexpr int kFirstColumnHeading = 1076;   // "Material", "Installation", "Total"
+constexpr int kColumnGap = 24;           // between the widest label and the material column
 
 CString FieldText(CTeskTable& table, int field)
 {
@@ -92,6 +102,42 @@ CString FieldText(CTeskTable& table, int field)
 }
 
 }  // namespace
+
+CTabStops CLocationFactorDlg::FactorTabStops(const std::function<int(const CString&)>& width, int columnWidth)
+{
+    // The widths of the labels (with the two leading blanks of a line) by their number of tabs.
+    std::map<int, std::pair<int, int>> ranges;   // tabs -> narrowest, widest
+    int widest = 0;
+    auto measure = [&](const DivisionLabel& e) {
+        const int w = width(CString("  ") + e.label);
+        auto [it, added] = ranges.try_emplace(e.tabs, w, w);
+        it->second.first = std::min(it->second.first, w);
+        it->second.second = std::max(it->second.second, w);
+        widest = std::max(widest, w);
+    };
+    for (const DivisionLabel& e : kUnitLabels) measure(e);
+    for (const DivisionLabel& e : kAssemblyLabels) measure(e);
+    const int most = ranges.rbegin()->first;
+    const int fewest = ranges.begin()->first;
+    // Every label with t tabs must have most - t stops within its width, so that its tabs end on stop number
+    // `most`: stop k lies beyond the labels of more than most - k tabs and within those of fewer.
+    CTabStops tabs;
+    tabs.interval = columnWidth;
+    for (int k = 1; k <= most - fewest; ++k) {
+        int lower = 0;
+        int upper = INT_MAX;
+        for (const auto& [t, range] : ranges) {
+            if (t > most - k) lower = std::max(lower, range.second);
+            else upper = std::min(upper, range.first);
+        }
+        if (lower >= upper) return CTabStops{{}, 0};   // labels of this font do not sort by their tabs
+        tabs.stops.push_back((lower + upper + 1) / 2);
+    }
+    // The labels of the fewest tabs pass their first tabs beyond every label; the last stop is the material
+    // column.
+    for (int j = 1; j <= fewest; ++j) tabs.stops.push_back(widest + j * kColumnGap / std::max(fewest, 1));
+    return tabs;
+}
 
 CLocationFactorDlg::CLocationFactorDlg(CWnd* pParent) : CColoredDlg(IDD, pParent) {}
 
@@ -134,6 +180,7 @@ BOOL CLocationFactorDlg::OnInitDialog()
     m_listFactors.m_bmpSelected.SetBorders(15, 5);
     m_listFactors.SetColors(theSettings.m_crControlText, theSettings.m_crThemeText, RGB(64, 64, 64));
     m_listFactors.ResetContent();
+    PlaceColumns();
 
     m_strHeading = BuildHeading();
     SetWindowText(m_strHeading);
@@ -150,6 +197,30 @@ BOOL CLocationFactorDlg::OnInitDialog()
     return TRUE;
 }
 
+void CLocationFactorDlg::PlaceColumns()
+{
+    CClientDC dc(&m_listFactors);
+    CFont* old = m_listFactors.m_font.GetSafeHandle() ? dc.SelectObject(&m_listFactors.m_font) : nullptr;
+    auto width = [&](const CString& text) { return static_cast<int>(dc.GetTextExtent(text).cx); };
+    const int columnWidth = width("Installation") + kColumnGap;
+    const CTabStops tabs = FactorTabStops(width, columnWidth);
+    if (old) dc.SelectObject(old);
+    if (tabs.stops.empty()) return;   // the list's default stops
+    m_listFactors.SetTabStops(tabs);
+    // The column headings over the factor columns: the list draws an item's text 7 pixels into its client area.
+    CPoint origin(kItemTextInset, 0);
+    m_listFactors.ClientToScreen(&origin);
+    ScreenToClient(&origin);
+    for (int i = 0; i < 3; ++i) {
+        CWnd* heading = GetDlgItem(kFirstColumnHeading + i);
+        if (!heading) continue;
+        CRect rect;
+        heading->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        heading->MoveWindow(origin.x + tabs.stops.back() + i * columnWidth, rect.top, columnWidth, rect.Height());
+    }
+}
+
 void CLocationFactorDlg::FillFactors(LPCTSTR fileName, int kind)
 {
     // The prefix is taken whole, blanks around it trimmed (never cut to the typed zip code).
@@ -157,7 +228,7 @@ void CLocationFactorDlg::FillFactors(LPCTSTR fileName, int kind)
     prefix.Trim();
     if (prefix.IsEmpty()) return;
     CTeskTable table;
-    if (!table.Open((m_strDataPath + fileName).str())) return;
+    if (!table.Open(ResolveUpdatedPath(m_strDataPath + fileName).str())) return;
     const int zipField = table.GetFieldIndex("ZipCode");
     const int divisionField = table.GetFieldIndex("Division");
     const int materialField = table.GetFieldIndex("MaterialFactor");

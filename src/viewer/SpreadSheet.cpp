@@ -92,6 +92,7 @@ void CSpreadSheet::SetEvents(const CSpreadSheetEvents& e)
     g.MouseDown = e.OnMouseDown;
     g.MouseMove = e.OnMouseMove;
     g.MouseUp = e.OnMouseUp;
+    g.EditCommit = e.OnEditCommit;
 }
 
 void CSpreadSheet::SetHeaderPainter(CSpreadSheetHeaderPainter painter)
@@ -125,6 +126,29 @@ void CSpreadSheet::SetPrintOutputFile(LPCTSTR pdfPath)
 }
 
 BOOL CSpreadSheet::GetLastPrintResult() const { return m_pControl && m_pControl->LastPrintSucceeded(); }
+BOOL CSpreadSheet::GetLastPrintCancelled() const { return m_pControl && m_pControl->LastPrintCancelled(); }
+
+CString CSpreadSheet::GetLastFileError() const
+{
+    return m_pControl ? CString(m_pControl->LastFileError()) : CString();
+}
+
+BOOL CSpreadSheet::IsLoadableFile(LPCTSTR path)
+{
+    if (!path || !*path) return FALSE;
+    return grid::GridControl::IsLoadableFile(LoadPath(path).str());
+}
+
+BOOL CSpreadSheet::PreTranslateMessage(MSG* pMsg)
+{
+    if (!m_pControl || !pMsg || pMsg->message != WM_KEYDOWN) return FALSE;
+    grid::GridWidget* widget = m_pControl->Widget();
+    if (!widget || !widget->Editing()) return FALSE;
+    const bool ctrl = (pMsg->fModifiers & FCONTROL) != 0;
+    if (pMsg->wParam == VK_ESCAPE) return widget->EditorKey(Qt::Key_Escape, ctrl);
+    if (pMsg->wParam == VK_RETURN) return widget->EditorKey(Qt::Key_Return, ctrl);
+    return FALSE;
+}
 
 // ---- addressing ---------------------------------------------------------------------------------------------
 

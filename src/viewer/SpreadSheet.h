@@ -42,6 +42,8 @@ struct CSpreadSheetEvents {
     std::function<void(short button, short shift, long x, long y)> OnMouseDown;                   // -605
     std::function<void(short button, short shift, long x, long y)> OnMouseMove;                   // -606
     std::function<void(short button, short shift, long x, long y)> OnMouseUp;                     // -607
+    // Port extension: the user's entry has been stored into the cell (grid/GridControl.h, EditCommit).
+    std::function<void(long col, long row)> OnEditCommit;
 };
 
 // Paints one type-11 header cell (client pixels); FALSE lets the control paint its default face.
@@ -73,6 +75,15 @@ public:
     void SetPrintDevice(LPCTSTR printerName);
     void SetPrintOutputFile(LPCTSTR pdfPath);
     BOOL GetLastPrintResult() const;
+    // The last print job was ended by the user (the Cancel button of its progress window).
+    BOOL GetLastPrintCancelled() const;
+    // Why the last SaveToFile or SaveTextFile failed; empty after one that succeeded.
+    CString GetLastFileError() const;
+    // Whether LoadFromFile would load the file (resolved as LoadFromFile resolves it); nothing is loaded.
+    static BOOL IsLoadableFile(LPCTSTR path);
+    // Keys that end an entry go to the open cell editor before the dialog sees them: Escape cancels the
+    // entry (instead of closing the dialog), Enter stores it (instead of pressing the default button).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- addressing, position and selection ----------------------------------------------------------------
     void SetCol(long col);

@@ -312,6 +312,20 @@ TEST(IniFiles, FailedWritesAreReported)
     EXPECT_EQ(names, std::vector<std::string>{"ro.ini"});
 }
 
+TEST(IniFiles, AFileThatCannotBeReadIsNeverReplaced)
+{
+    if (testenv::IgnoresPermissions()) GTEST_SKIP() << "permissions do not apply";
+    const std::string dir = testenv::NewFolder();
+    const std::string file = dir + "locked.ini";
+    WriteFile(file, "[S]\nkeep=1\n");
+    ::chmod(file.c_str(), 0200);   // writable, not readable
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S", "keep", nullptr, file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S", nullptr, nullptr, file.c_str()));
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(ReadFile(file), "[S]\nkeep=1\n");
+}
+
 TEST(IniFiles, WriteKeepsTheFileMode)
 {
     const std::string dir = testenv::NewFolder();

@@ -79,7 +79,7 @@ CModalCloser::CModalCloser(std::function<void(CDialog&)> action) : m_action(std:
         titles.push_back(title);
         ++closed;
         if (m_action) m_action(*dlg);
-        if (dlg->GetSafeHwnd() && dlg->IsModal()) dlg->EndDialog(IDOK);
+        if (dlg->GetSafeHwnd() && dlg->IsModal() && !dlg->HasEnded()) dlg->EndDialog(IDOK);
     });
     m_timer.start(10);
 }

@@ -4,7 +4,10 @@
 #include "common/IniFile.h"
 #include "common/Profile.h"
 
+#include "framework/Controls.h"
+
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -67,12 +70,41 @@ void ToolsTest::TypeInto(CWnd* window, int id, LPCTSTR text)
         multi->selectAll();
         multi->textCursor().removeSelectedText();
     }
-    QTest::keyClicks(w, QString::fromUtf8(text));
+    // Line breaks are the Return key.
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClicks(w, lines[i]);
+    }
 }
 
 void ToolsTest::Click(CWnd* window, int id)
 {
-    auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id)->GetSafeHwnd());
+    CWnd* control = window->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    auto* button = qobject_cast<QAbstractButton*>(control->GetSafeHwnd());
     ASSERT_NE(button, nullptr);
     button->click();
+}
+
+void ClickListItem(CWnd* window, int id, int index, bool doubleClick)
+{
+    auto* list = qobject_cast<QListWidget*>(window->GetDlgItem(id)->GetSafeHwnd());
+    ASSERT_NE(list, nullptr);
+    list->scrollToItem(list->item(index));
+    const QPoint at = list->visualItemRect(list->item(index)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (doubleClick) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+std::vector<CString> ListTexts(CWnd* window, int id)
+{
+    std::vector<CString> texts;
+    auto* list = static_cast<CListBox*>(window->GetDlgItem(id));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetText(i, text);
+        texts.push_back(text);
+    }
+    return texts;
 }

@@ -78,3 +78,8 @@ protected:
     CSpreadSheet grid;
     CFakeViewer viewer;
 };
+
+// Clicks (or double-clicks) list item index of list box id as a user would.
+void ClickListItem(CWnd* window, int id, int index, bool doubleClick = false);
+// The texts of a list box's items.
+std::vector<CString> ListTexts(CWnd* window, int id);

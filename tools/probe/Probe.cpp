@@ -145,7 +145,7 @@ private:
         m_owner.dialogs.push_back(caption + ": " + text);
         m_owner.Event("dialog " + Escape(caption) + ": " + Escape(text));
         if (m_owner.dialogAction) m_owner.dialogAction(*dialog);
-        if (!widget || !dialog->IsModal() || !dialog->GetSafeHwnd()) return;
+        if (!widget || !dialog->IsModal() || !dialog->GetSafeHwnd() || dialog->HasEnded()) return;
         const int result = m_owner.dialogResult;
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(result, BN_CLICKED), 0);
         // A dialog that refused the command still ends, so that nothing waits for a person.
@@ -242,6 +242,18 @@ std::optional<std::string> CArgs::Value(const char* name)
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> CArgs::Values(const char* name, size_t min, size_t max)
+{
+    std::vector<std::string> values;
+    auto it = std::find(m_args.begin(), m_args.end(), name);
+    if (it == m_args.end()) return values;
+    auto end = it + 1;
+    while (end != m_args.end() && values.size() < max && end->rfind("--", 0) != 0) values.push_back(*end++);
+    if (values.size() < min) Fail(kExitUsage, std::string(name) + " needs a value");
+    m_args.erase(it, end);
+    return values;
 }
 
 namespace {
@@ -671,7 +683,9 @@ void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options)
 
     std::vector<CString> caption;
     if (options.keys) caption = {"Row", "Record", "Line"};
-    for (const CString& h : HeaderCells(viewer, columns)) caption.push_back(h);
+    const std::vector<CString> headers = HeaderCells(viewer, columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        caption.push_back(options.caption ? options.caption(columns[i], headers[i]) : headers[i]);
     probe.out << TsvLine(caption) << '\n';
 
     const long last = options.count < 0 ? rows : std::min(rows, from + options.count - 1);

@@ -117,6 +117,9 @@ public:
     bool Flag(const char* name);
     // "--name VALUE" or "--name=VALUE"; a missing value is a usage error.
     std::optional<std::string> Value(const char* name);
+    // "--name V1 [V2 ...]": the name and up to max following arguments that do not start with "--"; fewer than
+    // min is a usage error. Empty when the option is absent.
+    std::vector<std::string> Values(const char* name, size_t min, size_t max);
     // A whole number in [min, max]; anything else is a usage error.
     std::optional<long> Number(const char* name, long min, long max);
     // The arguments left; a usage error when any is left and allowed is false.
@@ -201,6 +204,9 @@ struct GridTsvOptions {
     long count = -1;        // rows; -1 all
     bool keys = false;      // leading "Row", "Record", "Line" columns
     long lineColumn = 0;    // the grid column of "Line" (the viewer's key column when 0)
+    // The caption of a column from its painted header text (a header spanning columns shows under its
+    // first); unset: the painted text.
+    std::function<CString(long column, const CString& painted)> caption;
 };
 
 // The shown columns of a viewer's grid in grid order (hidden, width 0 and ticked-off columns left out).

@@ -96,7 +96,13 @@ void CBitmapListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     GetText(item, label);
     CRect rcText = rcItem;
     rcText.DeflateRect(7, 5, 8, 5);
-    dc.DrawText(label, &rcText, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if ((GetStyle() & LBS_USETABSTOPS) && label.Find('\t') >= 0) {
+        // The pieces at the list's tab stops, centred in the item's height.
+        const int y = rcText.top + (rcText.Height() - dc.GetTextExtent(label).cy) / 2;
+        dc.TabbedTextOut(rcText.left, y, label, GetTabStops());
+    } else {
+        dc.DrawText(label, &rcText, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
     if (pOldFont) dc.SelectObject(pOldFont);
     dc.Detach();
 }

@@ -2,6 +2,7 @@
 
 #include "common/Helpers.h"
 
+#include <algorithm>
 #include <new>
 
 CDibButton::~CDibButton() { Clear(); }
@@ -47,6 +48,10 @@ void CDibButton::ResizeToImage()
 void CDibButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (!lpDrawItemStruct || !m_hDib) return;
-    const CRect rc(0, 0, m_cx, m_cy);
-    DrawDibImage(lpDrawItemStruct->hDC, &rc, m_hDib, &rc, m_pPalette);
+    const CRect picture(0, 0, m_cx, m_cy);
+    // A button smaller than its picture shows the whole picture scaled into it.
+    const CRect button(lpDrawItemStruct->rcItem);
+    const BOOL smaller = button.Width() > 0 && button.Height() > 0 && (button.Width() < m_cx || button.Height() < m_cy);
+    const CRect dest = smaller ? CRect(0, 0, std::min(button.Width(), m_cx), std::min(button.Height(), m_cy)) : picture;
+    DrawDibImage(lpDrawItemStruct->hDC, &dest, m_hDib, &picture, m_pPalette);
 }

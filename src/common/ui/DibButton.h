@@ -1,5 +1,5 @@
-// CDibButton: an owner-drawn button that shows a .bmp picture at its natural size at its top-left corner
-// (pressed, focus and disabled states are not drawn).
+// CDibButton: an owner-drawn button that shows a .bmp picture at its natural size at its top-left corner,
+// or scaled into the button when the button is smaller (pressed, focus and disabled states are not drawn).
 #pragma once
 
 #include "common/ui/Dib.h"

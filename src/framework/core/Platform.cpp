@@ -1,5 +1,7 @@
 #include "framework/core/Platform.h"
 
+#include "framework/core/Paths.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -159,7 +161,8 @@ BOOL CDefaultPlatform::StartProgram(LPCTSTR program, const std::vector<CString>&
 BOOL CDefaultPlatform::ShellOpen(LPCTSTR path)
 {
     if (!path || !*path) return FALSE;
-    return StartProgram("xdg-open", {CString(path)});
+    // An absolute path: xdg-open never takes a file whose name holds "://" for an address.
+    return StartProgram("xdg-open", {ResolvePath(path)});
 }
 
 CTime CDefaultPlatform::Now() { return CTime(std::time(nullptr)); }
@@ -186,4 +189,11 @@ CPlatform* SetPlatform(CPlatform* platform)
 {
     CPlatform* old = g_platform.exchange(platform);
     return old;
+}
+
+std::vector<CPrinterInfo> CPlatform::GetPrinterInfos()
+{
+    std::vector<CPrinterInfo> out;
+    for (const CString& name : GetPrinters()) out.push_back({name, CString()});
+    return out;
 }

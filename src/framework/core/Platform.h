@@ -41,6 +41,12 @@ struct CFileDialogRequest {
     DWORD flags = 0;        // OFN_* flags of the caller
 };
 
+// One installed printer as the printer service lists it.
+struct CPrinterInfo {
+    CString name;
+    CString location;       // empty when the service gives none
+};
+
 class CPlatform {
 public:
     virtual ~CPlatform() = default;
@@ -50,7 +56,8 @@ public:
     virtual void MessageBeep(UINT type) = 0;
     // Plays a WAVE file image synchronously; FALSE when nothing could be played (never an error).
     virtual BOOL PlaySound(const void* wave, size_t size) = 0;
-    // Opens a file or address with the desktop's default program; FALSE on failure.
+    // Opens a local file with the desktop's default program; FALSE on failure. The path always names a file
+    // (a relative one lies in the program folder), never an address, whatever it contains.
     virtual BOOL ShellOpen(LPCTSTR path) = 0;
     // Starts a program with its arguments (no shell, no command line); FALSE when it cannot start.
     virtual BOOL StartProgram(LPCTSTR program, const std::vector<CString>& arguments) = 0;
@@ -58,6 +65,12 @@ public:
     virtual CString FileDialog(const CFileDialogRequest& request) = 0;
     virtual std::vector<CString> GetPrinters() = 0;
     virtual CString GetDefaultPrinter() = 0;
+    // The installed printers with their locations, in the service's order (by default the names of
+    // GetPrinters without locations).
+    virtual std::vector<CPrinterInfo> GetPrinterInfos();
+    // Where a job for the named printer goes: empty for the printer's own queue, else the PDF file that a
+    // platform without real printers writes instead.
+    virtual CString GetPrintOutputFile(LPCTSTR printerName) { return CString(); }
     // Titles of the other top-level windows, top of the stacking order first; empty where not available.
     virtual std::vector<CString> GetTopLevelWindowTitles() = 0;
     virtual CTime Now() = 0;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <set>
+#include <utility>
 
 class CRecordingPlatform : public CPlatform {
 public:
@@ -30,6 +31,10 @@ public:
     // State the fake reports.
     std::vector<CString> printers;
     CString defaultPrinter;
+    // Locations by printer name (none: no location) and the PDF file each printer's jobs go to (none: the
+    // job finds no printer).
+    std::vector<std::pair<CString, CString>> printerLocations;
+    std::vector<std::pair<CString, CString>> printOutputFiles;
     std::vector<CString> windowTitles;
     CTime now = CTime(2000, 1, 15, 12, 0, 0);
     POINT cursor{};
@@ -81,9 +86,22 @@ public:
     }
     std::vector<CString> GetPrinters() override { return printers; }
     CString GetDefaultPrinter() override { return defaultPrinter; }
+    std::vector<CPrinterInfo> GetPrinterInfos() override
+    {
+        std::vector<CPrinterInfo> out;
+        for (const CString& name : printers) out.push_back({name, Lookup(printerLocations, name)});
+        return out;
+    }
+    CString GetPrintOutputFile(LPCTSTR printerName) override { return Lookup(printOutputFiles, printerName); }
     std::vector<CString> GetTopLevelWindowTitles() override { return windowTitles; }
     CTime Now() override { return now; }
     POINT GetCursorPos() override { return cursor; }
+    static CString Lookup(const std::vector<std::pair<CString, CString>>& table, LPCTSTR key)
+    {
+        for (const auto& [k, v] : table)
+            if (k == key) return v;
+        return CString();
+    }
     SHORT GetKeyState(int virtualKey) override { return keysDown.count(virtualKey) ? SHORT(0x8000 | 1) : 0; }
     SHORT GetAsyncKeyState(int virtualKey) override { return keysDown.count(virtualKey) ? SHORT(0x8000) : 0; }
     std::vector<CVolume> GetVolumes() override { return volumes; }

@@ -16,8 +16,12 @@
 #include <QSpinBox>
 
 class CWnd;
+struct CTabStops;
 
 namespace fw::detail {
+
+// The tab stops of a list box widget (CListBox::SetTabStops), in pixels.
+CTabStops ListTabStops(const QWidget* list);
 
 // Answers the parent's WM_CTLCOLOR for a control about to paint and applies it as the palette. The widget's
 // background was filled before its paint event, so when the answer changed it, the paint event fills it

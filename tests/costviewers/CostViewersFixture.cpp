@@ -1,0 +1,193 @@
+#include "CostViewersFixture.h"
+
+#include "common/IniFile.h"
+#include "common/Profile.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& a)
+{
+    std::string q = "'";
+    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+CostViewersTest::CostViewersTest()
+{
+    m_oldHome = Env("TARVEX_HOME");
+    m_oldConfig = Env("TARVEX_CONFIG_DIR");
+    for (const char* f : {"data", "home", "config", "menus"}) QDir().mkpath(m_dir.path() + "/" + f);
+    setenv("TARVEX_HOME", Folder("home").GetString(), 1);
+    setenv("TARVEX_CONFIG_DIR", Folder("config").GetString(), 1);
+    SetAppProfile(Folder("config") + "tarvex.ini");
+    theSettings.m_strProgramFolder = Folder("home");
+    theSettings.m_strMenuFolder = Folder("menus");
+    theSettings.m_strProjectPath = Folder("home");
+    theSettings.m_strProjectConfigFile = Folder("home") + "Settings.cfg";
+    theSettings.m_strColumnWidthsSection = "Column Widths for 1280 by 800";
+    theSettings.m_strReleaseNumber = "1";
+    theSettings.m_nStoredFilters = 0;
+    theSettings.m_nStoredMenus = 0;
+    theSettings.m_bLoadVisibleOnly = FALSE;
+    theSettings.m_bWin32 = TRUE;
+    StoreTitleMixId("");
+    host.CreateEx(0, nullptr, "viewer", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 1000, 600, nullptr, nullptr);
+    grid.Create("Grid", "viewer grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 980, 560}, &host, 6005);
+}
+
+CostViewersTest::~CostViewersTest()
+{
+    Pump();
+    IniFlushCache();
+    SetAppProfile(nullptr);
+    setenv("TARVEX_HOME", m_oldHome.c_str(), 1);
+    setenv("TARVEX_CONFIG_DIR", m_oldConfig.c_str(), 1);
+}
+
+CString CostViewersTest::Folder(const char* name) const
+{
+    return CString((m_dir.path() + "/" + name + "/").toUtf8().toStdString());
+}
+
+void CostViewersTest::WriteTable(const char* name, const std::vector<Fields>& records,
+                                 const std::vector<std::string>& order)
+{
+    tsk::Table table;
+    std::vector<std::string> names = order;
+    std::set<std::string> rest;
+    for (const Fields& r : records)
+        for (const auto& [field, value] : r)
+            if (std::find(names.begin(), names.end(), field) == names.end()) rest.insert(field);
+    names.insert(names.end(), rest.begin(), rest.end());
+    for (const std::string& f : names) table.AddField(f);
+    for (const Fields& r : records) {
+        tsk::Record& rec = table.AddRecord();
+        for (size_t f = 0; f < names.size(); ++f) {
+            auto it = r.find(names[f]);
+            if (it == r.end() || it->second.empty()) continue;
+            std::string value = it->second;
+            for (size_t start = 0;;) {
+                const size_t bar = value.find('|', start);
+                rec.Add(static_cast<int>(f), value.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+        }
+    }
+    ASSERT_TRUE(tsk::WriteTeskFile((Data() + name).str(), table)) << name;
+}
+
+void CostViewersTest::Attach(CViewer& viewer, UINT toolBarId, UINT costCalcId)
+{
+    viewer.SetGrid(&grid);
+    viewer.m_strDataPath = Data();
+    ASSERT_TRUE(toolBar.Create(&host, toolBarId, CBRS_TOP, toolBarId));
+    ASSERT_TRUE(costCalc.Create(&host, costCalcId, CBRS_BOTTOM, costCalcId));
+    toolBar.m_pOwnerViewer = &viewer;
+    costCalc.m_pOwnerViewer = &viewer;
+    viewer.BindButtons(&toolBar);
+    viewer.BindEditControls(&costCalc);
+}
+
+CString CostViewersTest::BarText(UINT id)
+{
+    CString text;
+    CWnd* control = toolBar.GetDlgItem(static_cast<int>(id));
+    if (!control) control = costCalc.GetDlgItem(static_cast<int>(id));
+    if (control) control->GetWindowText(text);
+    return text;
+}
+
+void CostViewersTest::LoadRows(CViewer& viewer, long first, long last)
+{
+    for (long r = std::max(first, 1L); r <= last; ++r) {
+        if (grid.GetRowData(r) != 0 || (r == 1 && viewer.m_bParentLineRow)) continue;
+        long loaded = 0;
+        BOOL atTop = FALSE, atBottom = FALSE;
+        viewer.OnGridQueryData(r, 1, &loaded, 0, &atTop, &atBottom);
+    }
+}
+
+CString CostViewersTest::Cell(long column, long row)
+{
+    grid.SetBlockMode(FALSE);
+    grid.SetCol(column);
+    grid.SetRow(row);
+    return grid.GetText();
+}
+
+CString CostViewersTest::Cells(long row, long first, long last)
+{
+    CString line;
+    for (long c = first; c <= last; ++c) line += (c > first ? "|" : "") + Cell(c, row);
+    return line;
+}
+
+// ---- the probe ---------------------------------------------------------------------------------------------------
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+std::vector<std::string> ProbeRun::Lines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> ProbeRun::Fields(size_t n) const
+{
+    const std::vector<std::string> lines = Lines();
+    return n < lines.size() ? SplitTabs(lines[n]) : std::vector<std::string>{};
+}
+
+ProbeRun RunProbe(const std::string& tempFolder, const std::vector<std::string>& args)
+{
+    const std::string tmp = tempFolder + "/probe-tmp";
+    QDir().mkpath(QString::fromStdString(tmp));
+    std::string cmd = "env -u TARVEX_CONFIG_DIR -u TARVEX_HOME TMPDIR=" + Quote(tmp);
+    cmd += " " + Quote(std::string(TARVEX_BINARY_DIR) + "/bin/tarvex-probe");
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    const std::string out = tempFolder + "/probe-out.txt", err = tempFolder + "/probe-err.txt";
+    cmd += " >" + Quote(out) + " 2>" + Quote(err);
+    ProbeRun run;
+    const int raw = std::system(cmd.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}

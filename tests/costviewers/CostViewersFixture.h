@@ -1,0 +1,69 @@
+// Fixtures of the cost viewer tests: folders of the test's own (data, program, config and menu-cache
+// folders), the probe's answering platform (it ends modal dialogs with OK and closes popup menus), a host
+// window with a grid for the viewer, table writing, cell reading, and running the probe on the demo release.
+#pragma once
+
+#include "common/AppSettings.h"
+#include "common/ui/ColoredDialogBar.h"
+#include "framework/Afx.h"
+#include "probe/Probe.h"
+#include "tskwriter/TeskWriter.h"
+#include "viewer/SpreadSheet.h"
+#include "viewer/Viewer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One record of a table written by name: field -> value ('|' separates several values of one field).
+using Fields = std::map<std::string, std::string>;
+
+class CostViewersTest : public ::testing::Test {
+protected:
+    CostViewersTest();
+    ~CostViewersTest() override;
+
+    // The test's folders, each with a trailing '/'.
+    CString Data() const { return Folder("data"); }
+    CString Folder(const char* name) const;
+    // Writes the records as a table of the data folder; the fields are those named by any record, in the
+    // order given first, then the rest sorted.
+    void WriteTable(const char* name, const std::vector<Fields>& records, const std::vector<std::string>& order = {});
+    // The viewer attached to the test's grid and data folder (SetGrid, data path), with its two dialog
+    // bars made from their templates and bound (BindButtons, BindEditControls).
+    void Attach(CViewer& viewer, UINT toolBar, UINT costCalc);
+    // The window text of a bar control.
+    CString BarText(UINT id);
+    // Loads rows first..last through the viewer's own data request (rows already loaded are passed over).
+    void LoadRows(CViewer& viewer, long first, long last);
+    CString Cell(long column, long row);
+    // Columns first..last of a row joined by '|'.
+    CString Cells(long row, long first, long last);
+
+    QTemporaryDir m_dir;
+    probe::CAnsweringPlatform platform;
+    CWnd host;
+    CSpreadSheet grid;
+    CColoredDialogBar toolBar;
+    CColoredDialogBar costCalc;
+
+private:
+    CScopedPlatform m_scoped{platform};
+    std::string m_oldHome, m_oldConfig;
+};
+
+// A run of tarvex-probe with its exit status and outputs.
+struct ProbeRun {
+    int status = -1;
+    std::string out, err;
+    // The output's lines, and the tab-separated fields of line n.
+    std::vector<std::string> Lines() const;
+    std::vector<std::string> Fields(size_t n) const;
+};
+// Runs the probe in folders of its own under the temporary folder.
+ProbeRun RunProbe(const std::string& tempFolder, const std::vector<std::string>& args);
+std::vector<std::string> SplitTabs(const std::string& line);

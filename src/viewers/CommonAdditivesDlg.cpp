@@ -74,6 +74,8 @@ void CCommonAdditivesDlg::DoDataExchange(CDataExchange* pDX)
     CSpreadSheetEvents events;
     events.OnLeaveCell = [this](long c, long r, long nc, long nr, BOOL* cancel) { OnGridLeaveCell(c, r, nc, nr, cancel); };
     events.OnKeyUp = [this](short*, short) { OnGridKeyUp(); };
+    // An entry stored by Enter, Tab, an arrow or a click elsewhere raises no key-up of its own.
+    events.OnEditCommit = [this](long, long) { OnGridKeyUp(); };
     m_grid.SetEvents(events);
 }
 

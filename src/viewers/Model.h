@@ -183,11 +183,6 @@ public:
 private:
     // Opens the model of a code as FindLine does for any key but "SUMMARY".
     void OpenModel(const CString& key);
-    // Linked control i (0 .. 6) of the CostCalc bar, null when missing.
-    CWnd* LinkedControl(int index) const;
-    void FillLinkedControls(long row, double factor);
-    void SetLinkedText(int index, const CString& text);
-    CString LinkedText(int index) const;
     // The grid set-up of the additives grid for the current model.
     void BuildAdditivesGrid();
     // Writes one CostList line above the spare row.

@@ -56,37 +56,6 @@ BOOL CModel::BindEditControls(CWnd* bar)
     return TRUE;
 }
 
-CWnd* CModel::LinkedControl(int index) const
-{
-    if (index < 0 || index >= m_linkControlIds.GetSize()) return nullptr;
-    auto* bar = static_cast<CWnd*>(m_linkParents[index]);
-    if (!bar || !bar->GetSafeHwnd()) return nullptr;
-    return bar->GetDlgItem(m_linkControlIds[index]);
-}
-
-void CModel::SetLinkedText(int index, const CString& text)
-{
-    if (CWnd* control = LinkedControl(index)) control->SetWindowText(text);
-}
-
-CString CModel::LinkedText(int index) const
-{
-    CString text;
-    if (CWnd* control = LinkedControl(index)) control->GetWindowText(text);
-    return text;
-}
-
-// The linked controls from the row's cells: the numeric ones as costs times the factor.
-void CModel::FillLinkedControls(long row, double factor)
-{
-    if (row == -1) row = m_nCurrentRow;
-    for (int i = 0; i < m_linkControlIds.GetSize(); ++i) {
-        if (!LinkedControl(i)) continue;
-        const CString text = GetCellText(m_linkColumns[i], row);
-        SetLinkedText(i, m_linkNumeric[i] ? FormatCostText(text, factor, TRUE, FALSE) : text);
-    }
-}
-
 void CModel::ShowColumnArea(long column)
 {
     if (!HasGrid() || !m_quantityEdit.GetSafeHwnd()) return;
@@ -141,7 +110,7 @@ BOOL CModel::UpdateLinkedControls(long row, double quantity)
         const long columns[6] = {column, column + 11, column + 22, column, column + 11, column + 22};
         for (int i = 0; i < 6; ++i) m_linkColumns[i] = static_cast<WORD>(columns[i]);
     }
-    FillLinkedControls(row, area);
+    CViewer::UpdateLinkedControls(row, area);
     m_interpolated = 0;
 
     const long cellRow = row == -1 ? m_nCurrentRow : row;
@@ -165,12 +134,12 @@ BOOL CModel::UpdateLinkedControls(long row, double quantity)
         CString t = Fixed2(tlo + (thi - tlo) * bracket.ratio);
         CString m = Fixed2(mlo + (mhi - mlo) * bracket.ratio);
         const double T = ParseNumber(t), M = ParseNumber(m);
-        SetLinkedText(0, FormatCostText(t, 1.0, TRUE, FALSE));
-        SetLinkedText(1, FormatCostText(m, 1.0, TRUE, FALSE));
-        SetLinkedText(2, FormatCostText(Fixed2(T - M), 1.0, TRUE, FALSE));
-        SetLinkedText(3, FormatCostText(Fixed2(area * T), 1.0, TRUE, FALSE));
-        SetLinkedText(4, FormatCostText(Fixed2(area * M), 1.0, TRUE, FALSE));
-        SetLinkedText(5, FormatCostText(Fixed2(area * T - area * M), 1.0, TRUE, FALSE));
+        SetLinkedControlText(0, FormatCostText(t, 1.0, TRUE, FALSE));
+        SetLinkedControlText(1, FormatCostText(m, 1.0, TRUE, FALSE));
+        SetLinkedControlText(2, FormatCostText(Fixed2(T - M), 1.0, TRUE, FALSE));
+        SetLinkedControlText(3, FormatCostText(Fixed2(area * T), 1.0, TRUE, FALSE));
+        SetLinkedControlText(4, FormatCostText(Fixed2(area * M), 1.0, TRUE, FALSE));
+        SetLinkedControlText(5, FormatCostText(Fixed2(area * T - area * M), 1.0, TRUE, FALSE));
     }
 
     if (m_additivesGrid && m_additivesGrid->GetSafeHwnd()) {
@@ -182,15 +151,15 @@ BOOL CModel::UpdateLinkedControls(long row, double quantity)
         if (additives > 0.0) {
             a.SetCol(18);
             const double additiveMaterial = ParseNumber(a.GetText());
-            const double total = ParseNumber(LinkedText(3)) + additives;
-            const double material = ParseNumber(LinkedText(4)) + additiveMaterial;
-            SetLinkedText(3, FormatCostValue(total, 1.0, TRUE, FALSE));
-            SetLinkedText(4, FormatCostValue(material, 1.0, TRUE, FALSE));
-            SetLinkedText(5, FormatCostValue(total - material, 1.0, TRUE, FALSE));
+            const double total = ParseNumber(GetLinkedControlText(3)) + additives;
+            const double material = ParseNumber(GetLinkedControlText(4)) + additiveMaterial;
+            SetLinkedControlText(3, FormatCostValue(total, 1.0, TRUE, FALSE));
+            SetLinkedControlText(4, FormatCostValue(material, 1.0, TRUE, FALSE));
+            SetLinkedControlText(5, FormatCostValue(total - material, 1.0, TRUE, FALSE));
             if (area > 0.0) {
-                SetLinkedText(0, FormatCostText(Fixed2(total / area), 1.0, TRUE, FALSE));
-                SetLinkedText(1, FormatCostText(Fixed2(material / area), 1.0, TRUE, FALSE));
-                SetLinkedText(2, FormatCostText(Fixed2((total - material) / area), 1.0, TRUE, FALSE));
+                SetLinkedControlText(0, FormatCostText(Fixed2(total / area), 1.0, TRUE, FALSE));
+                SetLinkedControlText(1, FormatCostText(Fixed2(material / area), 1.0, TRUE, FALSE));
+                SetLinkedControlText(2, FormatCostText(Fixed2((total - material) / area), 1.0, TRUE, FALSE));
             }
         }
     }

@@ -2,11 +2,13 @@
 // combos, the outline, and the usage errors of the model options.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +136,73 @@ TEST(ModelProbe, AdditivesGridOfTheFirstModel)
     EXPECT_EQ(Trim(r.lines[1][10]), "1,483,119.19");   // 1,481,175 + 2 x 790.00 x 1.15 x 1.07
 }
 
+std::string ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::string();
+    return file.readAll().toStdString();
+}
+
+TEST(ModelProbe, TransferParametersAndReport)
+{
+    ProbeResult r = Probe({"model", "001", "--area", "22500", "--to-list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto transfer = std::find(r.lines.begin(), r.lines.end(), std::vector<std::string>{"transfer", "OK"});
+    ASSERT_NE(transfer, r.lines.end());
+    const auto header = transfer + 1;
+    ASSERT_EQ(header->size(), 28u);
+    EXPECT_EQ((*header)[13], "SF Area");
+    EXPECT_EQ(r.lines.end() - header - 1, 30);   // 30 assemblies, no additive
+    EXPECT_EQ((*(header + 1))[14], "365");
+    EXPECT_EQ((*(header + 1))[24], "0");
+    EXPECT_NE(r.err.find("dialog Parameters: "), std::string::npos) << r.err;
+
+    // Typed parameters, the basement included.
+    r = Probe({"model", "001", "--area", "22500", "--stories", "4", "--basement", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    transfer = std::find(r.lines.begin(), r.lines.end(), std::vector<std::string>{"transfer", "OK"});
+    ASSERT_NE(transfer, r.lines.end());
+    int basement = 0;
+    for (auto line = transfer + 2; line != r.lines.end(); ++line) {
+        EXPECT_EQ((*line)[15], "4");
+        EXPECT_EQ((*line)[24], "1");
+        if ((*line)[10] == "Basement Assembly") ++basement;
+    }
+    EXPECT_GT(basement, 0);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/report.pdf";
+    r = Probe({"report", "001", "--area", "22500", "--pdf", pdf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.lines.size(), 13u);
+    EXPECT_EQ(r.lines[0][0], "Preliminary Cost Report");
+    EXPECT_EQ(r.lines.back(), (std::vector<std::string>{"", "TOTAL BUILDING COST", "", "65.85", "1481525.00", ""}));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string printed = text.readAllStandardOutput().toStdString();
+    for (const char* expected : {"Preliminary Cost Report", "TOTAL BUILDING COST", "65.85", "1481525.00", "Partitions"})
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+}
+
+// A saved model CostList shows the same report; a file given to open never changes.
+TEST(ModelProbe, SavedCostListAndItsReport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/house.mdl";
+    ProbeResult r = Probe({"model", "001", "--area", "20000", "--row", "4", "--additive", "4=2", "--to-list", "--save", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string saved = ReadFile(file);
+    ASSERT_FALSE(saved.empty());
+    ProbeResult made = Probe({"report", "001", "--area", "20000", "--row", "4", "--additive", "4=2", "--detail"});
+    ProbeResult shown = Probe({"report", "--costlist", file, "--detail"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.lines, made.lines);
+    EXPECT_EQ(ReadFile(file), saved);
+    ProbeResult missing = Probe({"report", "--costlist", dir.path() + "/none.mdl"});
+    EXPECT_EQ(missing.status, 1);
+}
+
 TEST(ModelProbe, UsageErrorsOfTheModelOptions)
 {
     struct Case {
@@ -148,6 +217,8 @@ TEST(ModelProbe, UsageErrorsOfTheModelOptions)
         {{"model", "001", "--area", "100", "--additive", "=2"}, "--additive: ROW=QTY"},
         {{"model", "001", "--area", "100", "--wall", "Brick Veneer"}, "--wall and --frame"},
         {{"models", "--what"}, "unknown argument: --what"},
+        {{"report"}, "report needs"},
+        {{"report", "--costlist", "x.mdl", "--row", "2"}, "the model options need --area"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

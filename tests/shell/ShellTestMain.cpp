@@ -23,6 +23,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AfxAddResourceFolder(TARVEX_SOURCE_DIR "/resources");
+    // The templates of resources/dialogs as the build copies them (the Common Additives window is made
+    // with the frame).
+    AfxAddResourceFolder(TARVEX_BINARY_DIR "/share/tarvex");
     RegisterShellResources();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

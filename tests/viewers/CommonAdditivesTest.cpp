@@ -74,10 +74,7 @@ TEST_F(ModelTest, EveryStoredEntryUpdatesTheBar)
     Open();
     Click(8, 2);
     CSpreadSheet& g = *additives->GetGrid();
-    ClickAdditive(7);
-    QTest::keyClicks(QApplication::focusWidget(), "100");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    Settle();
+    TypeAdditive(7, "100", Qt::Key_Tab);
     EXPECT_EQ(Additive(2, 7), "100.00");
     // 100 x 10.00 x 1.15 x 1.07 = 1,230.50
     EXPECT_EQ(TrimSpaces(Bar(1141)), "901,230.50");

@@ -310,6 +310,11 @@ void CFakeCostList::SetCostCellFormat()
 CDialogAnswer::CDialogAnswer(std::function<void(CDialog&)> action, int result) : m_action(std::move(action)), m_result(result)
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++shown;
+            popup->close();
+            return;
+        }
         QWidget* w = QApplication::activeModalWidget();
         auto* dialog = w ? dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(w)) : nullptr;
         if (!dialog || !dialog->IsModal()) return;
@@ -503,14 +508,15 @@ void ModelTest::ClickAdditive(long row)
     Pump();
 }
 
-void ModelTest::TypeAdditive(long row, const char* quantity)
+void ModelTest::TypeAdditive(long row, const char* quantity, Qt::Key end)
 {
     ClickAdditive(row);
     QWidget* widget = additives->GetGrid()->GetSafeHwnd();
+    // Each key goes to the widget that has the focus when it is pressed (the first one opens the editor).
     auto focused = [widget] { return QApplication::focusWidget() ? QApplication::focusWidget() : widget; };
-    QTest::keyClicks(focused(), quantity);
-    QTest::keyPress(focused(), Qt::Key_Return);
-    QTest::keyRelease(focused(), Qt::Key_Return);
+    for (const char* c = quantity; *c; ++c) QTest::keyClick(focused(), *c);
+    QTest::keyPress(focused(), end);
+    QTest::keyRelease(focused(), end);
     Settle();
 }
 

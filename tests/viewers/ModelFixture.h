@@ -99,7 +99,8 @@ public:
     int summaries = 0;
 };
 
-// Answers each modal dialog that opens: runs the action on it, then ends it with the result.
+// Answers each modal dialog that opens (runs the action on it, then ends it with the result) and closes each
+// popup menu without a pick.
 class CDialogAnswer {
 public:
     explicit CDialogAnswer(std::function<void(CDialog&)> action = nullptr, int result = IDOK);
@@ -128,7 +129,7 @@ protected:
     // A click on the additives grid's cell (2, row); typing a quantity there and pressing Enter (the key goes
     // down in the cell editor and comes up in the grid, as on a keyboard).
     void ClickAdditive(long row);
-    void TypeAdditive(long row, const char* quantity);
+    void TypeAdditive(long row, const char* quantity, Qt::Key end = Qt::Key_Return);
     CWnd* FrameWnd() const;
     CString Cell(long column, long row) { return model.GetCellText(column, row); }
     CString Additive(long column, long row);

@@ -4,7 +4,11 @@
 #include "probe/ModelProbe.h"
 
 #include "common/AppSettings.h"
+#include "common/Helpers.h"
 #include "common/Profile.h"
+#include "costlist/CostListDlg.h"
+#include "framework/core/File.h"
+#include "framework/core/Paths.h"
 #include "framework/Controls.h"
 #include "framework/core/Paths.h"
 #include "shell/ContentView.h"
@@ -15,6 +19,8 @@
 #include "viewers/ModelParamsDlg.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -171,6 +177,27 @@ void WriteLines(CProbe& probe, CSpreadSheet& lines)
     }
 }
 
+// A folder of the probe's own for copies of input files, removed at exit.
+CString CopyFolder()
+{
+    struct Folder {
+        CString path;
+        ~Folder()
+        {
+            if (!path.IsEmpty()) QDir(QString::fromUtf8(path.GetString())).removeRecursively();
+        }
+    };
+    static Folder folder;
+    if (folder.path.IsEmpty()) {
+        const QByteArray pattern = (QDir::tempPath() + "/tarvex-probe-input-XXXXXX").toUtf8();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data())) Fail(kExitBadInput, "cannot make a temporary folder");
+        folder.path = CString(name.data()) + "/";
+    }
+    return folder.path;
+}
+
 }  // namespace
 
 // ---- shared ----------------------------------------------------------------------------------------------------
@@ -309,12 +336,52 @@ ModelRunOptions ReadModelOptions(CArgs& args, bool codeRequired)
     return o;
 }
 
+CString AbsolutePath(const CString& path)
+{
+    return CString(QFileInfo(QDir::current(), QString::fromUtf8(path.GetString())).absoluteFilePath().toUtf8().constData());
+}
+
+CCostListDlg& OpenModelCostList(CProbe& probe, CModel& model)
+{
+    if (!model.m_pCostList) model.ShowCostList();
+    probe.RunUntilIdle();
+    auto* window = dynamic_cast<CCostListDlg*>(model.m_pCostList);
+    if (!window) Fail(kExitBadInput, "the model CostList window did not open");
+    return *window;
+}
+
+void OpenCostListFile(CProbe& probe, CModel& model, const CString& file)
+{
+    // A copy is opened, so the file given never changes.
+    const CString source = AbsolutePath(file);
+    std::string bytes;
+    if (!ReadWholeFile(source, bytes)) Fail(kExitBadInput, "cannot read " + source.str());
+    if (!CSpreadSheet::IsLoadableFile(source)) Fail(kExitBadInput, "not a CostList: " + source.str());
+    const CString copy = CopyFolder() + GetNamePart(source);
+    if (!AtomicWriteFile(copy, bytes)) Fail(kExitBadInput, "cannot copy " + source.str());
+    CCostListDlg& window = OpenModelCostList(probe, model);
+    probe.platform.fileDialogAnswers.push_back(copy);
+    window.OnFileOpen();
+    probe.RunUntilIdle();
+    const auto canonical = [](const CString& path) {
+        return QFileInfo(QString::fromUtf8(path.GetString())).canonicalFilePath();
+    };
+    if (window.m_strUserFile.IsEmpty() || canonical(window.m_strUserFile) != canonical(copy))
+        Fail(kExitBadInput, "the CostList window did not open " + source.str());
+}
+
+void SaveCostList(CProbe& probe, CModel& model, const CString& file)
+{
+    CCostListDlg& window = OpenModelCostList(probe, model);
+    probe.platform.fileDialogAnswers.push_back(AbsolutePath(file));
+    if (!window.OnFileSaveAs()) Fail(kExitBadInput, "the CostList was not saved to " + file.str());
+    probe.RunUntilIdle();
+}
+
 bool RunModel(CProbe& probe, const ModelRunOptions& options, bool quiet)
 {
     CModel& model = StartModels(probe, options.code);
-    if (options.costList) {
-        if (!model.ShowCostList() || !model.m_pCostList) Fail(kExitBadInput, "the CostList window did not open");
-    }
+    if (options.costList) OpenCostListFile(probe, model, *options.costList);
     for (const auto& [row, quantity] : options.additives) TypeAdditive(probe, model, row, quantity);
 
     CSpreadSheet& grid = *model.m_pGrid;
@@ -369,6 +436,7 @@ bool RunModel(CProbe& probe, const ModelRunOptions& options, bool quiet)
                 if (CSpreadSheet* lines = model.m_pCostList->GetLinesGrid()) WriteLines(probe, *lines);
         }
     }
+    if (options.save) SaveCostList(probe, model, *options.save);
     probe.out.flush();
     return replaced;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CCostListDlg;
 class CModel;
 class CSpreadSheet;
 class QWidget;
@@ -27,6 +28,13 @@ void PressEnter(QWidget* widget);
 void ClickCell(CProbe& probe, CSpreadSheet& grid, long column, long row);
 // Clicks into the quantity edit, selects its text and types the area.
 void TypeArea(CProbe& probe, CModel& model, const CString& area);
+
+// The model CostList window (made as the viewer makes it); a CostList file opened in it by its Open command
+// (a copy of the file, so the file never changes); its Save As to a file. Failures exit 1.
+CString AbsolutePath(const CString& path);
+CCostListDlg& OpenModelCostList(CProbe& probe, CModel& model);
+void OpenCostListFile(CProbe& probe, CModel& model, const CString& file);
+void SaveCostList(CProbe& probe, CModel& model, const CString& file);
 
 // The options of the model subcommand that report shares.
 struct ModelRunOptions {

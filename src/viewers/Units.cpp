@@ -10,6 +10,7 @@
 #include "viewer/CellFormat.h"
 #include "viewer/GridHider.h"
 #include "viewer/SpreadSheet.h"
+#include "viewers/LineCache.h"
 #include "viewers/LineViewer.h"
 
 #include <cstdlib>
@@ -164,8 +165,7 @@ BOOL CUnits::SetCaptions(LPCTSTR titleCaption, int division)
 
 CString CUnits::CachePath(LPCTSTR prefix, LPCTSTR extension) const
 {
-    const CString name = lineviewer::CacheName(prefix, GetTitleMixId(), IsMetric(), extension);
-    return name.IsEmpty() ? CString() : theSettings.m_strMenuFolder + name;
+    return linecache::CachePath(prefix, IsMetric(), extension);
 }
 
 namespace {
@@ -176,7 +176,6 @@ lineviewer::Selection SelectionOf(CUnits& units)
     s.titles = &units.m_openTitles;
     s.metric = units.m_nWageType == 1;
     s.addNoteLines = TRUE;
-    s.storedFilters = theSettings.m_nStoredFilters != 0;
     s.titleCache = units.CachePath("BU", "flt");
     s.headingCache = units.CachePath("HU", "flt");
     s.waitMessage = [&units] { units.ShowWaitMessage("Please wait while that information is accessed...", 3); };
@@ -205,15 +204,12 @@ BOOL CUnits::BuildIndexOutline()
     m_strOutlineMix = mix;
     m_bOutlineMetric = IsMetric();
     const CString path = CachePath("UN", "mnu");
-    if (theSettings.m_nStoredMenus && !path.IsEmpty() && m_indexOutline.LoadFromFile(path)) {
-        if (m_indexOutline.GetCount() > 0) return TRUE;
-    }
+    if (linecache::LoadOutline(m_indexOutline, path)) return TRUE;
     CToggleMessageDlg message(503, nullptr, FALSE);
     message.DoModal();
     SelectHeadingLines();
     lineviewer::BuildOutline(m_unitTable, m_indexOutline, "BookDesc", &CUnits::GetDivisionName);
-    // An empty outline is never cached.
-    if (theSettings.m_nStoredMenus && !path.IsEmpty() && m_indexOutline.GetCount() > 0) m_indexOutline.SaveToFile(path);
+    linecache::SaveOutline(m_indexOutline, path);
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "viewer/CostListWindow.h"
 #include "viewer/CrewLookupDlg.h"
 #include "viewer/SpreadSheet.h"
+#include "viewers/LineCache.h"
 #include "viewers/LineViewer.h"
 
 #include <cctype>
@@ -81,8 +82,10 @@ BOOL CUnits::SelectRow(long row, BOOL force)
     CString parentKey = GetCellText(13, 1);
     if (TrimSpaces(GetCellText(3, 0)).IsEmpty()) parentKey.Empty();
     if (parentKey.GetLength() < 6 || parentKey.Left(6) != number.Left(6)) {
+        // The subsection of the line's own section: at the top of a section (or division) the nearest entry
+        // lies in the one before it.
         int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(6), FALSE, 2));
-        if (entry >= 0 && m_indexOutline.GetKey(entry).Left(2) != number.Left(2)) entry = -1;
+        if (entry >= 0 && m_indexOutline.GetKey(entry).Left(3) != number.Left(3)) entry = -1;
         CString heading = entry >= 0 ? m_indexOutline.GetText(entry) : CString();
         if (heading.GetLength() < 8) heading = "              ";
 
@@ -476,7 +479,7 @@ BOOL CUnits::ShowTips(int x, int y, long row)
 
 BOOL CUnits::SetTitles(const CStringArray& titles, const CStringArray& wageTypes, BOOL reopen)
 {
-    const CString line = lineviewer::LineNearActiveRow(*this, 13);
+    const CString line = linecache::LineNearActiveRow(*this, 13);
     m_openTitles.Copy(titles);
     m_nWageType = wageTypes.GetSize() > 0 ? std::atoi(wageTypes[0]) : 0;
     m_strTitleCaption = "Book Title";
@@ -490,7 +493,7 @@ BOOL CUnits::SetTitles(const CStringArray& titles, const CStringArray& wageTypes
 
 BOOL CUnits::SetLocation(LPCTSTR zipPrefix, BOOL reopen)
 {
-    const CString line = lineviewer::LineNearActiveRow(*this, 13);
+    const CString line = linecache::LineNearActiveRow(*this, 13);
     m_strZipPrefix = zipPrefix ? zipPrefix : "";
     m_bRefillPending = TRUE;
     if (!reopen) return TRUE;

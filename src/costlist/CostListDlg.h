@@ -148,6 +148,10 @@ public:
     void OnFileDelete();
     void OnFileMerge();
     void OnFileExport();
+    // The exports of the shown grid (CostListExport.cpp); TRUE when the file was written.
+    BOOL ExportToExcel(LPCTSTR path);
+    BOOL ExportToWks(LPCTSTR path);
+    BOOL ExportToText(LPCTSTR path);
     void OnNotes();
     void OnViewColumn(UINT nID);
     void OnSelectColumns();

@@ -1,5 +1,6 @@
 // The CostList window's strings and menus, and the window maker the viewers use.
 #include "costlist/CostListDlg.h"
+#include "costlist/CostListExport.h"
 
 #include "framework/Resources.h"
 
@@ -90,5 +91,6 @@ void RegisterCostListWindow()
     if (done) return;
     done = true;
     AfxRegisterStrings(kCostListStrings, sizeof(kCostListStrings) / sizeof(kCostListStrings[0]));
+    RegisterCostListExportStrings();
     RegisterMenus();
 }

@@ -348,6 +348,8 @@ bool ListBox::IsMulti() const { return GetStyleBits(this) & (LBS_MULTIPLESEL | L
 void ListBox::ApplyStyle()
 {
     const DWORD s = GetStyleBits(this);
+    // As on Windows, only a list with WS_HSCROLL scrolls sideways; a wider item is cut at the list's edge.
+    setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setSelectionMode((s & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
                      : (s & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                              : QAbstractItemView::SingleSelection);

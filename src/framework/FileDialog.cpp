@@ -63,9 +63,7 @@ INT_PTR CFileDialog::DoModal()
     if (!m_strDefExt.IsEmpty()) dialog.setDefaultSuffix(ToQ(m_strDefExt));
     if (!m_strFileName.IsEmpty()) dialog.selectFile(ToQ(m_strFileName));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &types](const QString& filter) {
-        m_ofn.nFilterIndex = static_cast<DWORD>(types.indexOf(filter) + 1);
-        m_strTypeText = FromQ(filter);
-        OnTypeChange();
+        TypeChanged(static_cast<DWORD>(types.indexOf(filter) + 1), FromQ(filter));
     });
     m_pDialog = &dialog;
     int rc = 0;
@@ -82,6 +80,19 @@ INT_PTR CFileDialog::DoModal()
 CString CFileDialog::GetFileName() const { return FromQ(QFileInfo(ToQ(m_strPath)).fileName()); }
 CString CFileDialog::GetFileExt() const { return FromQ(QFileInfo(ToQ(m_strPath)).suffix()); }
 CString CFileDialog::GetFileTitle() const { return FromQ(QFileInfo(ToQ(m_strPath)).completeBaseName()); }
+
+void CFileDialog::TypeChanged(DWORD nFilterIndex, LPCTSTR lpszTypeText)
+{
+    m_ofn.nFilterIndex = nFilterIndex;
+    m_strTypeText = lpszTypeText;
+    OnTypeChange();
+}
+
+void CFileDialog::SetDefExt(LPCTSTR lpszDefExt)
+{
+    m_strDefExt = lpszDefExt;
+    if (m_pDialog) m_pDialog->setDefaultSuffix(ToQ(m_strDefExt));
+}
 
 CString CFileDialog::GetFileNameText() const
 {

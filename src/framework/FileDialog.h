@@ -36,6 +36,12 @@ public:
     CString GetTypeText() const { return m_strTypeText; }
     CString GetFileNameText() const;
     void SetFileNameText(LPCTSTR lpszText);
+    // The user chose the type of filter entry nFilterIndex (1-based) with this text: sets both and calls
+    // OnTypeChange. The Qt dialog calls it; a test calls it to choose a type as the user would.
+    void TypeChanged(DWORD nFilterIndex, LPCTSTR lpszTypeText);
+    // The extension (without the dot) given to a name typed without one, also while the dialog is open.
+    void SetDefExt(LPCTSTR lpszDefExt);
+    CString GetDefExt() const { return m_strDefExt; }
 
     struct {
         DWORD Flags = 0;

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -815,8 +816,20 @@ bool GridControl::SaveToFile(const std::string& path, bool /*flag*/)
     return WriteAtomically(path, WithPendingEdit(&Sheet::Serialize), m_lastFileError);
 }
 
+// A file without the owner's write permission is not replaced, as a direct write would fail (also when the
+// program runs with privileges, which a rename would not stop).
+static bool IsReadOnlyFile(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
 bool GridControl::SaveTextFile(const std::string& path)
 {
+    if (IsReadOnlyFile(path)) {
+        m_lastFileError = "the file is read-only";
+        return false;
+    }
     return WriteAtomically(path, WithPendingEdit(&Sheet::TextExport), m_lastFileError);
 }
 

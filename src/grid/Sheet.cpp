@@ -457,6 +457,18 @@ void Sheet::SetNumber(long c, long r, double v)
     ValuesChanged({Key(c, r)});
 }
 
+void Sheet::SetCellValue(long c, long r, Value v)
+{
+    if (c < 0 || c > MaxCols() || r < 0 || r > RowCount()) return;
+    Cell& cell = MutableCell(c, r);
+    if (cell.formula) {
+        if (m_depsValid) RemoveDeps(c, r);
+        cell.formula.reset();
+    }
+    cell.value = std::move(v);
+    ValuesChanged({Key(c, r)});
+}
+
 void Sheet::SetFormula(Range range, const std::string& text)
 {
     if (!Resolve(range)) return;

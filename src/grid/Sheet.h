@@ -72,6 +72,8 @@ public:
     const CellStyle& Style(std::uint32_t id) const { return m_styles[id]; }
     std::size_t StyleCount() const { return m_styles.size(); }
     std::uint32_t StyleIdAt(long c, long r) const;
+    // The style of column c's cells that were never written.
+    std::uint32_t ColumnStyleId(long c) const { return DefaultStyleFor(c, 1); }
     const CellStyle& StyleAt(long c, long r) const { return m_styles[StyleIdAt(c, r)]; }
     // Changes the style of every cell of the range (and the columns' default styles for whole columns).
     void ModifyStyle(Range range, const std::function<void(CellStyle&)>& change);
@@ -96,6 +98,9 @@ public:
     void SetFormula(Range range, const std::string& text);
     // Stores a number into one cell (clearing its formula), as the user's entry of a number cell.
     void SetNumber(long c, long r, double v);
+    // Stores a value into one cell as it is (clearing its formula): a text stays a whole text whatever the
+    // cell's type and maximum text length. For sheets whose cell types are formats only (a workbook).
+    void SetCellValue(long c, long r, Value v);
 
     // ---- columns and rows -----------------------------------------------------------------------------------
     double ColWidth(long c) const;

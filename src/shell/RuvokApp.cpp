@@ -60,6 +60,10 @@ BOOL CRuvokApp::InitInstance()
     ParseCommandLine(cmdInfo);
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     CSplashWnd::s_pfnAfterHide = &ShowTipAfterSplash;
+    // The viewers' "Tip of the Day" pick.
+    CViewer::s_appCalls.showTipOfTheDay = [] {
+        if (auto* app = dynamic_cast<CRuvokApp*>(AfxGetApp())) app->OnAppTipOfTheDay();
+    };
 
     AfxEnableControlContainer();
 

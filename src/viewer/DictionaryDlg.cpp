@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "common/Helpers.h"
 #include "common/WindowHelpers.h"
+#include "framework/Controls.h"
 #include "framework/WinApp.h"
 #include "framework/core/Codepage.h"
 #include "framework/core/Platform.h"
@@ -72,6 +73,17 @@ BOOL CDictionaryDlg::OnInitDialog()
     if (m_bLookupOnly) {
         for (UINT id : kLookupOnlyHidden)
             if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(SW_HIDE);
+        // The window ends below the definition, where nothing else is left.
+        if (CWnd* definition = GetDlgItem(1080)) {
+            CRect rect, window, client;
+            definition->GetWindowRect(&rect);
+            ScreenToClient(&rect);
+            GetWindowRect(&window);
+            GetClientRect(&client);
+            SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, window.Width(), window.Height() - client.Height() + rect.bottom + rect.left,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            static_cast<CEdit*>(definition)->SetSel(-1, 0);
+        }
     }
     m_windowPosition.Restore();
     return TRUE;

@@ -6,6 +6,8 @@
 #include "common/WindowHelpers.h"
 #include "common/ui/ColoredDialogBar.h"
 #include "framework/Controls.h"
+#include "framework/Resources.h"
+#include "framework/core/Codepage.h"
 #include "framework/WinApp.h"
 #include "framework/WinDef.h"
 #include "tables/TeskTable.h"
@@ -104,8 +106,25 @@ const bool kBarCallsInstalled = [] {
 
 }  // namespace
 
+void RegisterViewerStrings()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AfxRegisterStrings({
+        {500, "Several"},
+        {501, "Tarvex has attempted to locate a line that is not in the available data. The closest match was "
+              "selected."},
+        {502, "Tarvex cannot copy a line from section 016 to the CostList because the data format does not match "
+              "the other unit cost data."},
+        {503, "Each time a unique mix of titles is first opened Tarvex must build a navigation menu. This may take "
+              "several minutes."},
+    });
+}
+
 CViewer::CViewer()
 {
+    RegisterViewerStrings();
     if (s_strSeveral.IsEmpty()) s_strSeveral.LoadString(500);
 }
 
@@ -536,7 +555,8 @@ void CViewer::DisplayRow(long row)
     for (int i = 0; i < count; ++i) {
         m_nColumnIndex = i;
         const int field = static_cast<int>(static_cast<LONG>(m_columnFieldIds[i]));
-        m_columnTexts[i] = m_pTable->GetText(m_pTable->GetValueAt(m_pTable->GetValuePos(field)), 1);
+        // Release texts are Windows-1252.
+        m_columnTexts[i] = Decode1252ToUtf8(m_pTable->GetText(m_pTable->GetValueAt(m_pTable->GetValuePos(field)), 1));
     }
 
     const long record = m_pTable->m_currentRecord;
@@ -1007,38 +1027,3 @@ int CViewer::GetCostListNoteColumn() { return -1; }
 BOOL CViewer::GetCostListColumnWidths(CWordArray& widths) { return FALSE; }
 
 BOOL CViewer::BuildCostListReport(CSpreadSheet* lines, CSpreadSheet* report, int mode) { return TRUE; }
-
-// ---- navigation, linked controls, CostList, tool windows and references (not built yet) -----------------------
-
-// Navigation by key and popups: a base result until line finding and the popups are built.
-BOOL CViewer::ShowIndexMenu(int x, int y, CWnd* parent, LPCTSTR keyPrefix, BOOL flag) { return FALSE; }
-BOOL CViewer::OnNavigationPick(UINT commandId) { return FALSE; }
-BOOL CViewer::FindLine(LPCTSTR key, LPCTSTR keyField, BOOL warn, BOOL exactOnly) { return FALSE; }
-BOOL CViewer::GoToRecord(long record) { return FALSE; }
-BOOL CViewer::ShowReferences(int x, int y, long row, BOOL show) { return TRUE; }
-BOOL CViewer::LoadAllReferences() { return FALSE; }
-BOOL CViewer::ShowAllReferencesMenu(int x, int y, long row) { return FALSE; }
-BOOL CViewer::ShowUnitOfMeasure(LPCTSTR unit) { return FALSE; }
-BOOL CViewer::ShowWaitMessage(LPCTSTR text, ...) { return TRUE; }
-
-// Linked controls: a base result until the dialog-bar controls are built.
-BOOL CViewer::UpdateLinkedControls(long row, double factor) { return FALSE; }
-BOOL CViewer::SetLinkedControlText(int index, LPCTSTR text) { return FALSE; }
-CString CViewer::GetLinkedControlText(int index) { return CString(); }
-CString CViewer::SetStatusText(LPCTSTR text) { return CString(); }
-
-// CostList window: a base result until the CostList window is built.
-BOOL CViewer::ShowCostList() { return FALSE; }
-void CViewer::AddCurrentLineToCostList() {}
-void CViewer::CloseCostList() {}
-
-// Tool windows: a base result until Go To, Search and Bookmarks are built.
-BOOL CViewer::ShowGoToLineWindow() { return FALSE; }
-BOOL CViewer::ShowSearchOnKeywordWindow() { return FALSE; }
-BOOL CViewer::ShowBookmarksWindow() { return FALSE; }
-void CViewer::CloseGoToLineWindow() {}
-void CViewer::CloseSearchOnKeywordWindow() {}
-void CViewer::CloseBookmarksWindow() {}
-
-// Reference documents: a base result until the PDF references are built.
-int CViewer::OpenReferencePdf(LPCTSTR name, LPCTSTR subFolder, LPCTSTR root) { return 1; }

@@ -18,6 +18,8 @@
 
 class CBookmarksDlg;
 class CCellFormat;
+class CDictionaryDlg;
+class CGoToBaseDlg;
 class CColoredDialogBar;
 class CCostListWindow;
 class CGoToLineDlg;
@@ -27,6 +29,9 @@ class CTeskTable;
 
 // Viewer kinds of the tool windows (from the viewer's run-time class).
 enum ViewerKindValue : int { ViewerKindUnits = 0, ViewerKindAssemblies = 1, ViewerKindDiv17 = 2, ViewerKindModels = 3 };
+
+// Strings 500 to 503 of the viewers; the first viewer constructed registers them.
+void RegisterViewerStrings();
 
 // Idle-fill window around the active row.
 constexpr long kFillRowsAbove = 25;
@@ -43,6 +48,12 @@ public:
 
     // "Several" (string 500), loaded by the first viewer constructed.
     static CString s_strSeveral;
+
+    // What the application lends the viewers (src/viewer may not see the shell); unset calls do nothing.
+    struct AppCalls {
+        void (*showTipOfTheDay)() = nullptr;   // the Tip of the Day dialog, modal
+    };
+    static AppCalls s_appCalls;
 
     // ---- non-virtual members ---------------------------------------------------------------------------
     BOOL SetGrid(CSpreadSheet* grid);
@@ -84,6 +95,12 @@ public:
     void RedrawRow(long row);
 
     BOOL ShowUnitOfMeasure(LPCTSTR unit);
+    // What ShowUnitOfMeasure hands the dictionary dialog (folder, "Measure.tsk", caption, lookup-only, the
+    // unit trimmed); FALSE for a blank unit.
+    BOOL PrepareUnitOfMeasure(LPCTSTR unit, CDictionaryDlg& dialog) const;
+    // What a tool-window press hands the window: the line text, viewer and grid, and on creation also the
+    // line column, viewer kind, index table path and bookmark file.
+    void PrepareToolWindow(CGoToBaseDlg& window, BOOL creating);
     BOOL ShowWaitMessage(LPCTSTR text, ...);
     CString SetStatusText(LPCTSTR text);
     int OpenReferencePdf(LPCTSTR name, LPCTSTR subFolder, LPCTSTR root = nullptr);
@@ -251,6 +268,8 @@ public:
     // passes over it), and m_nParentLineRecord is the record it shows (-1 none).
     BOOL m_bParentLineRow = FALSE;
     long m_nParentLineRecord = -1;
+    // m_nPopupX/Y hold the point of a per-line popup shown since construction.
+    BOOL m_bPopupPointSet = FALSE;
 
 protected:
     // The grid's window (a wrapper of its widget); null without a grid.

@@ -85,7 +85,7 @@ CAssm::CAssm()
     InitGridTemplateName("Master.avw");
     m_strMasterCostList = "Master.ADL";
     m_strProjectCostList = "Default.ADL";
-    m_strExportName = "Exp_Assm.xls";
+    m_strExportName = "Exp_Assm.xlsx";
     m_strCostListFilter = "Assembly DataList Files (*.adl)|*.adl||";
     m_strCostListExt = "adl";
     m_nFirstCostColumn = 5;

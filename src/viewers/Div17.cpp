@@ -10,7 +10,7 @@ CDiv17::CDiv17()
     InitGridTemplateName("Master.dvw");
     m_strMasterCostList = "Master.DDL";
     m_strProjectCostList = "Default.DDL";
-    m_strExportName = "Exp_SF.xls";
+    m_strExportName = "Exp_SF.xlsx";
     m_strCostListFilter = "Division 17 DataList Files (*.ddl)|*.ddl||";
     m_strCostListExt = "ddl";
     m_nFirstCostColumn = 5;

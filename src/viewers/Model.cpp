@@ -12,7 +12,7 @@ CModel::CModel()
     m_bStyleFirstRow = FALSE;
     m_strMasterCostList = "Master.ADL";
     m_strProjectCostList = "Default.MDL";
-    m_strExportName = "Exp_MD.xls";
+    m_strExportName = "Exp_MD.xlsx";
     m_strCostListFilter = "Model DataList Files (*.mdl)|*.mdl||";
     m_strCostListExt = "mdl";
     m_nFirstCostColumn = 5;

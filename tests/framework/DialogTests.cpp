@@ -1,7 +1,11 @@
 // Modal and modeless dialogs: ending in OnInitDialog, Escape and Enter, the modeless life cycle, timers.
 #include "TestSupport.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 
 #include <cmath>
@@ -259,6 +263,56 @@ TEST_F(DialogTest, FileDialogsAskThePlatform)
     CFileDialog open(TRUE, "MRK", nullptr, OFN_FILEMUSTEXIST, "Bookmark Files (*.mrk)|*.mrk||");
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     EXPECT_TRUE(open.GetPathName().IsEmpty());
+}
+
+// A dialog that follows the chosen type as an export dialog does: the name and the default extension.
+class TypeFollowingDialog : public CFileDialog {
+public:
+    TypeFollowingDialog(LPCTSTR name)
+        : CFileDialog(FALSE, "xlsx", name, OFN_OVERWRITEPROMPT, "Excel File (*.xlsx)|*.xlsx|Generic Spreadsheet File (*.wks)|*.wks||")
+    {
+    }
+    std::vector<std::string> seen;
+    void OnTypeChange() override
+    {
+        seen.push_back(std::to_string(m_ofn.nFilterIndex) + " " + GetTypeText().str() + " " + GetFileNameText().str());
+        const CString ext = m_ofn.nFilterIndex == 2 ? "wks" : "xlsx";
+        CString name = GetFileNameText();
+        if (name.Find('.') >= 0) name = name.Left(name.Find('.'));
+        SetFileNameText(name + "." + ext);
+        SetDefExt(ext);
+    }
+};
+
+TEST_F(DialogTest, TypeChangesReachTheDialogAndItsDefaultExtension)
+{
+    TypeFollowingDialog test("Exp_Unit.xlsx");
+    test.TypeChanged(2, "Generic Spreadsheet File (*.wks)");
+    EXPECT_EQ(test.seen, std::vector<std::string>{"2 Generic Spreadsheet File (*.wks) Exp_Unit.xlsx"});
+    EXPECT_EQ(test.GetFileNameText(), "Exp_Unit.wks");
+    EXPECT_EQ(test.GetDefExt(), "wks");
+
+    // The Qt dialog: the user picks the WKS type, then types a name without extension.
+    QTemporaryDir dir;
+    CScopedPlatform qt(AfxQtPlatform());
+    TypeFollowingDialog dialog((dir.path() + "/Exp_Unit.xlsx").toUtf8().constData());
+    QTimer::singleShot(0, [&] {
+        auto* qtDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(qtDialog, nullptr);
+        auto* types = qtDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = qtDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(types && name);
+        types->setCurrentIndex(1);
+        emit types->activated(1);   // as a click on the second type does
+        emit types->textActivated(types->itemText(1));
+        EXPECT_EQ(name->text(), QStringLiteral("Exp_Unit.wks"));
+        EXPECT_EQ(qtDialog->defaultSuffix(), QStringLiteral("wks"));
+        name->setText(QStringLiteral("Job12"));
+        QMetaObject::invokeMethod(qtDialog, "accept");
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPathName(), (dir.path() + "/Job12.wks").toUtf8().constData());
+    ASSERT_EQ(dialog.seen.size(), 1u);
 }
 
 }  // namespace

@@ -72,3 +72,38 @@ TEST(Codepage, StrictEncodingReportsTheFirstFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Codepage850, EveryByteRoundTripsAndKnownCharactersMap)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(EncodeUtf8To850(Decode850ToUtf8(all)).str(), all);
+
+    struct Case {
+        const char* cp850;
+        const char* utf8;
+    } cases[] = {
+        {"Caf\x82", "Caf\xC3\xA9"},                 // 0x82 is e acute (0xE9 in 1252)
+        {"\xE9", "\xC3\x9A"},                       // 0xE9 is U acute
+        {"5\xAB\x22", "5\xC2\xBD\x22"},             // one half
+        {"\x9C" "12", "\xC2\xA3" "12"},             // pound sign
+        {"\xF8" "F", "\xC2\xB0" "F"},               // degree sign
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decode850ToUtf8(c.cp850), c.utf8);
+        EXPECT_EQ(EncodeUtf8To850(c.utf8), c.cp850);
+    }
+}
+
+TEST(Codepage850, UnmappableAndMalformedAreReplaced)
+{
+    EXPECT_EQ(EncodeUtf8To850("\xE2\x82\xAC 5"), "? 5");               // euro sign: not in 850
+    EXPECT_EQ(EncodeUtf8To850("\xE2\x80\x9Cq\xE2\x80\x9D", '_'), "_q_"); // typographic quotes
+    EXPECT_EQ(EncodeUtf8To850("a\xC3"), "a?");                          // cut sequence
+    EXPECT_EQ(EncodeUtf8To850("\xE9t\xE9"), "?t?");                     // 1252 bytes, not UTF-8
+}
+
+} // namespace

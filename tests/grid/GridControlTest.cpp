@@ -529,6 +529,16 @@ TEST_F(Grid, FilesReportFailureAndBadFilesChangeNothing)
     ASSERT_TRUE(g.SaveToFile(good, false));
     EXPECT_FALSE(g.SaveToFile((dir.path() + "/missing/x.udl").toStdString(), false));
     EXPECT_FALSE(g.SaveTextFile((dir.path() + "/missing/x.txt").toStdString()));
+    // A read-only text file is not replaced, whoever runs the program.
+    QFile locked(dir.path() + "/locked.txt");
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.write("keep");
+    locked.close();
+    ASSERT_TRUE(locked.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_FALSE(g.SaveTextFile(locked.fileName().toStdString()));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(locked.readAll(), QByteArray("keep"));
+    locked.close();
 
     GridControl other;
     other.SetMaxCols(1);
@@ -545,7 +555,7 @@ TEST_F(Grid, FilesReportFailureAndBadFilesChangeNothing)
     EXPECT_EQ(other.GetMaxRows(), 40);
     EXPECT_EQ(other.GetSheet().DisplayText(2, 3), "kept");
     // No temporary files are left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(Grid, SavingWritesAnEntryBeingTypedAndLeavesItsEditorOpen)

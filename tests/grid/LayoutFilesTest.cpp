@@ -44,7 +44,7 @@ TEST(LayoutFiles, BuiltFilesAreInStepWithTheirText)
         EXPECT_TRUE(loaded.Deserialize(Read(built))) << name;
         ++count;
     }
-    EXPECT_EQ(count, 8);
+    EXPECT_EQ(count, 12);
 }
 
 struct LayoutCase {
@@ -71,6 +71,14 @@ TEST_P(Layout, HasTheShapeItsUsersNeed)
     for (long col : c.hidden) EXPECT_TRUE(s.ColHidden(col)) << col;
     // The data cells are read-only except the quantities of a CostList.
     for (long col = 2; col <= c.cols; ++col) EXPECT_FALSE(s.StyleAt(col, 1).IsEditable()) << col;
+    // Column headers are texts (static, or the viewers' header buttons), never numbers.
+    for (long col = 1; col <= c.cols; ++col) {
+        const std::int16_t type = s.StyleAt(col, 0).type;
+        EXPECT_TRUE(type == kTypeStaticText || type == kTypeHeaderButton) << col << " has type " << type;
+        if (std::string(c.name).find("DL") != std::string::npos) {
+            EXPECT_EQ(type, kTypeStaticText) << col;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,6 +109,43 @@ TEST(LayoutFiles, MasterCostListTakesLinesWithTheirFormats)
     EXPECT_EQ(s.DisplayText(8, 1), "25.00");
     EXPECT_EQ(s.DisplayText(8, 3), "25.00");
     EXPECT_TRUE(s.StyleAt(8, 3).bold);
+}
+
+// The export templates: the title cell, the headings, the line format of row 3 and the totals of row 5.
+TEST(LayoutFiles, ExportTemplatesHoldTheWorkbookLayout)
+{
+    struct Case {
+        const char* name;
+        long cols;
+        const char* lastHeading;
+        long firstTotal, lastTotal;
+    } cases[] = {{"udl.tpl", 16, "Note", 8, 12}, {"adl.tpl", 11, "Note", 5, 7}, {"ddl.tpl", 11, "Note", 5, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s;
+        ASSERT_TRUE(BuildFile(c.name, s));
+        EXPECT_EQ(s.MaxCols(), c.cols);
+        EXPECT_EQ(s.RowCount(), 5);
+        EXPECT_TRUE(s.StyleAt(1, 1).bold);
+        EXPECT_EQ(s.DisplayText(1, 2), "Qty");
+        EXPECT_EQ(s.DisplayText(c.cols, 2), c.lastHeading);
+        EXPECT_EQ(s.DisplayText(3, 5), "Total");
+        EXPECT_EQ(s.StyleAt(1, 3).decimals, 3);
+        for (long col = c.firstTotal; col <= c.lastTotal; ++col) {
+            const std::string letter(1, static_cast<char>('A' + col - 1));
+            EXPECT_EQ(s.FormulaText(col, 5), "SUM(" + letter + "3:" + letter + "4)");
+            EXPECT_EQ(s.DisplayText(col, 5), "0.00");
+            EXPECT_EQ(s.StyleAt(col, 3).type, kTypeNumber);
+            EXPECT_EQ(s.StyleAt(col, 3).decimals, 2);
+        }
+        EXPECT_EQ(s.ColWidth(3), 80.0);
+    }
+    Sheet model;
+    ASSERT_TRUE(BuildFile("mdl.tpl", model));
+    EXPECT_EQ(model.MaxCols(), 6);
+    EXPECT_EQ(model.ColumnStyleId(4), model.ColumnStyleId(5));
+    EXPECT_EQ(model.Style(model.ColumnStyleId(4)).type, kTypeNumber);
+    EXPECT_EQ(model.Style(model.ColumnStyleId(6)).type, kTypeStaticText);
 }
 
 struct BadText {

@@ -126,6 +126,7 @@ TEST_F(StartupTest, DecliningTheDataFolderEndsWithExitCode1)
 
 TEST_F(StartupTest, TitlesModesAndBars)
 {
+    CModalCloser closer;   // the unit viewer's first outline build shows message 503
     MakeRelease(ResourceFolder() + "CostDemo/");
     ASSERT_TRUE(Start());
     OpenTitles({"T-BLD"});
@@ -208,6 +209,7 @@ TEST_F(StartupTest, HintsAndDocumentCommands)
 
 TEST_F(StartupTest, WindowTitleCommands)
 {
+    CModalCloser closer;   // the unit viewer's first outline build shows message 503
     MakeRelease(ResourceFolder() + "CostDemo/");
     ASSERT_TRUE(Start());
     CProbeView probe;

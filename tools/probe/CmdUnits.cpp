@@ -1,30 +1,163 @@
-// tarvex-probe units: Unit Costs as the mode button opens it; the grid as TSV or the navigation outline.
+// tarvex-probe units: Unit Costs as the mode button opens it. Four forms: the grid as TSV, one line with
+// everything the bars and commands show for it, the navigation outline, and a section popup.
 #include "probe/Probe.h"
 
+#include "common/AppSettings.h"
 #include "shell/ContentView.h"
+#include "shell/MainFrame.h"
+#include "viewer/CrewLookupDlg.h"
+#include "viewer/SpreadSheet.h"
+#include "viewers/LineViewer.h"
+
+#include <QWidget>
 
 #include <iostream>
 
 namespace {
 
+using probe::TsvLine;
+
+CString Text(CWnd* window)
+{
+    CString text;
+    if (window && window->GetSafeHwnd()) window->GetWindowText(text);
+    return text;
+}
+
+bool Shown(CWnd& window) { return window.GetSafeHwnd() && !window.GetSafeHwnd()->isHidden(); }
+
+CString Number(long n)
+{
+    CString s;
+    s.Format("%ld", n);
+    return s;
+}
+
+CString FileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
+
+// Picks the division's entry of the navigation outline, as a pick from the index menu does.
+void PickDivision(probe::CProbe& probe, CUnits& units, const CString& division)
+{
+    const CNavigationOutline& outline = units.m_indexOutline;
+    for (int i = 0; i < outline.GetCount(); ++i) {
+        if (outline.GetLevel(i) != 0 || outline.GetKey(i) != division) continue;
+        units.m_nPaneMode = 0;
+        units.OnNavigationPick(static_cast<UINT>(20000 + i));
+        probe.RunUntilIdle();
+        return;
+    }
+    probe::Fail(probe::kExitUsage, "--division: no division " + division.str() + " in the navigation outline");
+}
+
+// The line form: FindLine as the window-title command runs it, a quantity typed, then what the user sees.
+void ShowLine(probe::CProbe& probe, CUnits& units, const CString& key, const CString& quantity,
+              const std::vector<std::string>& open)
+{
+    units.FindLine(key, nullptr, TRUE, FALSE);
+    probe.RunUntilIdle();
+    CMainFrame* frame = probe.Frame();
+    if (CWnd* edit = frame->m_wndUnitsCostCalc.GetDlgItem(6050)) edit->SetWindowText(quantity);
+    probe.RunUntilIdle();
+
+    std::ostream& out = probe.out;
+    CSpreadSheet& grid = *units.m_pGrid;
+    const long row = grid.GetActiveRow();
+    out << TsvLine({"found", units.GetCellText(13, row)}) << '\n';
+    out << TsvLine({"row", Number(row), Number(units.RecordOfRow(row))}) << '\n';
+    out << TsvLine({"captions", Text(frame->m_wndUnitsToolBar.GetDlgItem(1043)), Text(&units.m_titleLabel),
+                    Text(&units.m_statusLabel)})
+        << '\n';
+    const std::vector<long> columns = probe::ShownColumns(units);
+    out << "header\t" << TsvLine(probe::HeaderCells(units, columns)) << '\n';
+    out << "cells\t" << TsvLine(probe::RowCells(units, row, columns)) << '\n';
+    for (int i = 0; i < units.m_linkControlIds.GetSize(); ++i)
+        out << TsvLine({"bar", Number(units.m_linkControlIds[i]), units.GetLinkedControlText(i)}) << '\n';
+    std::vector<CString> labels = {"labels"};
+    for (UINT id = 518; id <= 522; ++id) labels.push_back(Text(frame->m_wndUnitsCostCalc.GetDlgItem(static_cast<int>(id))));
+    out << TsvLine(labels) << '\n';
+    const bool highlight = units.m_buttons[CUnits::kReferencesButton].m_crLabel == theSettings.m_crHighlight;
+    out << "buttons\treferences=" << (highlight ? "highlight" : "normal")
+        << "\tcrew=" << (Shown(units.m_buttons[CUnits::kCrewButton]) ? "shown" : "hidden")
+        << "\tgraphic=" << (Shown(units.m_buttons[CUnits::kGraphicButton]) ? "shown" : "hidden") << '\n';
+
+    CCrewLookupDlg crew;
+    if (units.PrepareCrew(-1, crew))
+        out << TsvLine({"crew", crew.m_strCrewKey, Number(crew.m_nCrewCount), FileName(crew.m_strCrewFile),
+                        FileName(crew.m_strLaborFile), FileName(crew.m_strEquipFile), crew.m_strWageName})
+            << '\n';
+    else
+        out << "crew\tnone\n";
+    units.PrepareReferences(-1);
+    const CNavigationOutline& refs = units.m_lineOutline;
+    for (int i = 0; i < refs.GetCount(); ++i)
+        out << TsvLine({"reference", Number(i + 1), refs.GetKey(i), refs.GetText(i)}) << '\n';
+    out << TsvLine({"graphic", units.GraphicName(-1)}) << '\n';
+    out.flush();
+
+    if (open.empty()) return;
+    const POINT p{0, 0};
+    if (open[0] == "graphic") {
+        units.ShowGraphic(p.x, p.y, -1);
+    } else {
+        const long n = std::atol(open[1].c_str());
+        if (open[0] == "reference")
+            units.ShowReferences(p.x, p.y, -1, TRUE);
+        else
+            units.ShowTips(p.x, p.y, -1);
+        probe.RunUntilIdle();
+        if (n < 1 || n > units.m_lineOutline.GetCount())
+            probe::Fail(probe::kExitUsage, "--open " + open[0] + ": no entry " + open[1]);
+        units.m_nPaneMode = 2;
+        units.OnNavigationPick(static_cast<UINT>(20000 + n - 1));
+    }
+    probe.RunUntilIdle();
+}
+
 int RunUnits(probe::CProbe& probe, probe::CArgs& args)
 {
     probe::GridTsvOptions tsv;
     const bool outline = args.Flag("--outline");
+    const std::optional<std::string> division = args.Value("--division");
+    const std::optional<std::string> line = args.Value("--line");
+    const std::optional<std::string> section = args.Value("--section-popup");
+    const std::optional<std::string> quantity = args.Value("--quantity");
+    const std::vector<std::string> openCommand = args.Values("--open", 1, 2);
+    if (!openCommand.empty()) {
+        const std::string& what = openCommand[0];
+        const bool numbered = what == "reference" || what == "tips";
+        if (what != "graphic" && !numbered)
+            probe::Fail(probe::kExitUsage, "--open: graphic, reference N or tips N, not " + what);
+        if (numbered != (openCommand.size() == 2) ||
+            (numbered && openCommand[1].find_first_not_of("0123456789") != std::string::npos))
+            probe::Fail(probe::kExitUsage, "--open " + what + (numbered ? " needs an entry number" : " takes no number"));
+    }
     if (const auto from = args.Number("--from", 1, 100000000)) tsv.from = *from;
     if (const auto count = args.Number("--count", 0, 100000000)) tsv.count = *count;
     tsv.keys = args.Flag("--keys");
     args.Done();
+    const int forms = (outline ? 1 : 0) + (line ? 1 : 0) + (section ? 1 : 0);
+    if (forms > 1) probe::Fail(probe::kExitUsage, "--outline, --line and --section-popup exclude each other");
+    if ((quantity || !openCommand.empty()) && !line) probe::Fail(probe::kExitUsage, "--quantity and --open go with --line");
+    if (division && (division->size() != 2 || division->find_first_not_of("0123456789") != std::string::npos))
+        probe::Fail(probe::kExitUsage, "--division: two digits, not " + *division);
 
     probe.Start();
     probe.SetMode(1);
     CUnits& units = probe.View()->m_units;
+    if (division) PickDivision(probe, units, CString(division->c_str()));
+
     if (outline) {
         probe::WriteOutline(probe.out, units.m_indexOutline, true);
-        return probe::kExitOk;
+    } else if (section) {
+        units.PrepareSectionPopup(section->c_str());
+        probe::WriteOutline(probe.out, units.m_lineOutline, false);
+        probe.out << "break\t" << units.m_lineOutline.m_nBreakEvery << '\n';
+    } else if (line) {
+        ShowLine(probe, units, CString(line->c_str()), CString(quantity ? quantity->c_str() : "1.000"), openCommand);
+    } else {
+        tsv.lineColumn = 13;
+        probe::WriteGridTsv(probe, units, tsv);
     }
-    tsv.lineColumn = 13;
-    probe::WriteGridTsv(probe, units, tsv);
     return probe::kExitOk;
 }
 

@@ -244,6 +244,18 @@ std::optional<std::string> CArgs::Value(const char* name)
     return std::nullopt;
 }
 
+std::vector<std::string> CArgs::Values(const char* name, size_t min, size_t max)
+{
+    std::vector<std::string> values;
+    auto it = std::find(m_args.begin(), m_args.end(), name);
+    if (it == m_args.end()) return values;
+    auto end = it + 1;
+    while (end != m_args.end() && values.size() < max && end->rfind("--", 0) != 0) values.push_back(*end++);
+    if (values.size() < min) Fail(kExitUsage, std::string(name) + " needs a value");
+    m_args.erase(it, end);
+    return values;
+}
+
 namespace {
 
 std::optional<long> ParseWhole(const std::string& text)

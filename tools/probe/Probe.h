@@ -117,6 +117,9 @@ public:
     bool Flag(const char* name);
     // "--name VALUE" or "--name=VALUE"; a missing value is a usage error.
     std::optional<std::string> Value(const char* name);
+    // "--name V1 [V2 ...]": the name and up to max following arguments that do not start with "--"; fewer than
+    // min is a usage error. Empty when the option is absent.
+    std::vector<std::string> Values(const char* name, size_t min, size_t max);
     // A whole number in [min, max]; anything else is a usage error.
     std::optional<long> Number(const char* name, long min, long max);
     // The arguments left; a usage error when any is left and allowed is false.

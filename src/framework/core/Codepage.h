@@ -1,4 +1,5 @@
-// Windows-1252 <-> UTF-8, for the release data (tables, word files, release HTML are Windows-1252).
+// Windows-1252 <-> UTF-8, for the release data (tables, word files, release HTML are Windows-1252), and
+// code page 850 <-> UTF-8, for the labels of WKS worksheets.
 //
 // Decoding maps every byte: the five bytes 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the
 // C1 control characters of the same value, so that decoding and encoding again gives the original bytes.
@@ -39,3 +40,22 @@ BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure*
 
 // TRUE when every byte is below 0x80 (the text is the same in both encodings).
 BOOL IsAsciiText(std::string_view text);
+
+// Code page 850 (the DOS code page of Western Europe) <-> UTF-8. Decoding maps every byte (0x00..0x7F as
+// ASCII). Encoding replaces a character 850 cannot hold, and each byte of malformed UTF-8, by `replacement`.
+CString Decode850ToUtf8(std::string_view bytes);
+CString EncodeUtf8To850(std::string_view utf8, char replacement = '?');
+inline CString EncodeUtf8To850(const CString& utf8, char replacement = '?')
+{
+    return EncodeUtf8To850(utf8.view(), replacement);
+}
+inline CString EncodeUtf8To850(const std::string& utf8, char replacement = '?')
+{
+    return EncodeUtf8To850(std::string_view(utf8), replacement);
+}
+inline CString EncodeUtf8To850(const char* utf8, char replacement = '?')
+{
+    return EncodeUtf8To850(std::string_view(utf8 ? utf8 : ""), replacement);
+}
+inline CString Decode850ToUtf8(const std::string& bytes) { return Decode850ToUtf8(std::string_view(bytes)); }
+inline CString Decode850ToUtf8(const char* bytes) { return Decode850ToUtf8(std::string_view(bytes ? bytes : "")); }

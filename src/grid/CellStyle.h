@@ -11,9 +11,8 @@
 //     185 word wrap: the text wraps at the column width (GetNeededRowHeight measures it)
 //     207 bold text
 //     155, 156, 159, 165, 166, 173, 181, 193: stored only
-//   sheet (GridControl): 111 text overflow: a left-aligned single-line text wider than its cell is shown over
-//     the empty cells to its right (of the same row, up to the first one that holds a value);
-//     27, 44, 45, 76, 104, 107, 108, 109, 110, 202 and the option items of the selector pair 29/28: stored only
+//   sheet (GridControl): 27, 44, 45, 76, 104, 107, 108, 109, 110, 111, 202 and the option items of the
+//     selector pair 29/28: stored only
 //   print (GridControl): 79, 80, 81, 83, 92, 93, 94, 95 stored only; margins 86 top, 87 left, 88 right,
 //     89 bottom (twips)
 // Border sides (action 16): bit 1 left, 2 right, 4 top, 8 bottom, 16 a rule under the cell's content

@@ -390,38 +390,8 @@ void GridWidget::PaintContents(QPainter& p)
 
     p.save();
     p.setClipRect(view);
-    const bool overflow = m_ctl->GetSheetOption(111) != 0;
-    auto empty = [&s](long col, long row) {
-        const Cell* cell = s.FindCell(col, row);
-        return !cell || cell->value.kind == Value::Empty;
-    };
-    for (const Span& r : rows) {
-        if (!overflow || r.index == 0) {
-            for (const Span& c : cols) PaintCell(p, c.index, r.index, QRect(c.at, r.at, c.size, r.size));
-            continue;
-        }
-        // A text wider than its cell flows over the empty cells to its right, drawn once they are painted.
-        for (size_t i = 0; i < cols.size();) {
-            const Span& c = cols[i];
-            const QRect rc(c.at, r.at, c.size, r.size);
-            const int needed = c.index == 0 ? 0 : OverflowWidth(c.index, r.index, rc);
-            size_t last = i;
-            while (needed > 0 && last + 1 < cols.size() && cols[last + 1].at == cols[last].at + cols[last].size &&
-                   cols[last].at + cols[last].size - c.at < needed && empty(cols[last + 1].index, r.index))
-                ++last;
-            if (last == i) {
-                PaintCell(p, c.index, r.index, rc);
-                ++i;
-                continue;
-            }
-            for (size_t k = i; k <= last; ++k)
-                PaintCell(p, cols[k].index, r.index, QRect(cols[k].at, r.at, cols[k].size, r.size),
-                          k == i, k < last);
-            const QRect span(c.at, r.at, cols[last].at + cols[last].size - c.at, r.size);
-            PaintCellText(p, c.index, r.index, span.adjusted(kTextPadding, 1, -kTextPadding, -1));
-            i = last + 1;
-        }
-    }
+    for (const Span& r : rows)
+        for (const Span& c : cols) PaintCell(p, c.index, r.index, QRect(c.at, r.at, c.size, r.size));
 
     // Selection and active cell.
     auto selRange = [&](long a, long b, long count, long& lo, long& hi) {
@@ -461,12 +431,13 @@ void GridWidget::PaintContents(QPainter& p)
     p.fillRect(QRect(view.width(), view.height(), width() - view.width(), height() - view.height()), palette().window());
 }
 
-void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc, bool skipText, bool skipRightLine)
+void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc)
 {
     const Sheet& s = m_ctl->GetSheet();
     std::uint32_t styleId = s.StyleIdAt(col, row);
     const CellStyle& st = s.Style(styleId);
     bool header = row == 0 || col == 0;
+    const Cell* cell = s.FindCell(col, row);
 
     if (st.type == kTypeHeaderButton) {
         HeaderCellPaint info;
@@ -498,33 +469,6 @@ void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc, boo
     }
 
     p.fillRect(rc, ToQColor(st.backColor));
-    if (!skipText) PaintCellText(p, col, row, rc.adjusted(kTextPadding, 1, -kTextPadding, -1));
-    p.setPen(header ? kHeaderLine : kGridLine);
-    if (!skipRightLine) p.drawLine(rc.right(), rc.top(), rc.right(), rc.bottom());
-    p.drawLine(rc.left(), rc.bottom(), rc.right(), rc.bottom());
-    if (st.borderSides) PaintBorders(p, st, rc);
-}
-
-int GridWidget::OverflowWidth(long col, long row, const QRect& rc)
-{
-    const Sheet& s = m_ctl->GetSheet();
-    const std::uint32_t styleId = s.StyleIdAt(col, row);
-    const CellStyle& st = s.Style(styleId);
-    const Cell* cell = s.FindCell(col, row);
-    const bool left = st.align != 1 && st.align != 2;
-    if (!cell || cell->value.kind != Value::Text || !left || st.type == kTypeHeaderButton || st.Wraps()) return 0;
-    const int needed = static_cast<int>(std::ceil(CachedText(s.DisplayText(col, row), styleId).size().width())) +
-                       2 * kTextPadding;
-    return needed > rc.width() ? needed : 0;
-}
-
-void GridWidget::PaintCellText(QPainter& p, long col, long row, const QRect& inner)
-{
-    const Sheet& s = m_ctl->GetSheet();
-    std::uint32_t styleId = s.StyleIdAt(col, row);
-    const CellStyle& st = s.Style(styleId);
-    bool header = row == 0 || col == 0;
-    const Cell* cell = s.FindCell(col, row);
     std::string text;
     bool numeric = cell && cell->value.kind == Value::Number;
     if (cell && cell->value.kind != Value::Empty) text = s.DisplayText(col, row);
@@ -538,6 +482,7 @@ void GridWidget::PaintCellText(QPainter& p, long col, long row, const QRect& inn
         case 2: align = Qt::AlignHCenter; break;
         default: align = numeric ? Qt::AlignRight : Qt::AlignLeft; break;
         }
+        QRect inner = rc.adjusted(kTextPadding, 1, -kTextPadding, -1);
         p.setPen(ToQColor(st.foreColor));
         if (st.Wraps()) {
             p.setFont(CachedFont(styleId));
@@ -560,6 +505,10 @@ void GridWidget::PaintCellText(QPainter& p, long col, long row, const QRect& inn
             if (clip) p.restore();
         }
     }
+    p.setPen(header ? kHeaderLine : kGridLine);
+    p.drawLine(rc.right(), rc.top(), rc.right(), rc.bottom());
+    p.drawLine(rc.left(), rc.bottom(), rc.right(), rc.bottom());
+    if (st.borderSides) PaintBorders(p, st, rc);
 }
 
 void GridWidget::PaintBorders(QPainter& p, const CellStyle& s, const QRect& rc)

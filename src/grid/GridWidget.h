@@ -86,13 +86,7 @@ private:
     int FrozenWidth() const;
     const QFont& CachedFont(std::uint32_t styleId);
     const QStaticText& CachedText(const std::string& text, std::uint32_t styleId);
-    // Where texts flow over empty cells to their right (sheet option 111), a cell's text is drawn later over
-    // the wider rectangle (skipText) and the right grid line is left out inside the span.
-    void PaintCell(QPainter& p, long col, long row, const QRect& rc, bool skipText = false, bool skipRightLine = false);
-    // The cell's text in the rectangle by its style: alignment, wrapping, clipping to inner.
-    void PaintCellText(QPainter& p, long col, long row, const QRect& inner);
-    // The text of a left-aligned single-line cell that is wider than the cell: the width it needs, else 0.
-    int OverflowWidth(long col, long row, const QRect& rc);
+    void PaintCell(QPainter& p, long col, long row, const QRect& rc);
     void PaintBorders(QPainter& p, const CellStyle& s, const QRect& rc);
     bool NearColumnBorder(const QPoint& p, long& col) const;
     void PressAt(QMouseEvent* e, bool doubleClick);

@@ -22,6 +22,15 @@ CString FieldText(CTeskTable& table, int field)
     return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
 }
 
+const char* Indent(const CString& code)
+{
+    if (code == "1") return "  ";
+    if (code == "2") return "    ";
+    if (code == "3") return "      ";
+    if (code == "4" || code == "5") return "        ";
+    return "";
+}
+
 CString CacheName(LPCTSTR prefix, const CString& mixId, BOOL metric, LPCTSTR extension)
 {
     const int n = mixId.GetLength();

@@ -77,6 +77,9 @@ int SectionBreakInterval(int count, const SectionStyle& style = {});
 // has one.
 CString LineNearActiveRow(CViewer& viewer, long keyColumn);
 
+// The blanks in front of a description by its indent code: "1" 2, "2" 4, "3" 6, "4" and "5" 8, else none.
+const char* Indent(const CString& code);
+
 // The text of a field's first value in the table's loaded record (empty when none).
 CString FieldText(CTeskTable& table, int field);
 

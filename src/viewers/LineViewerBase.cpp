@@ -235,46 +235,30 @@ BOOL CLineViewer::SelectRow(long row, BOOL force)
         shownKey = GetCellText(13, 1);
         if (TrimSpaces(GetCellText(3, 0)).IsEmpty()) shownKey.Empty();
     }
-    if (m_bParentRowStale || shownKey.GetLength() < 6 || shownKey.Left(6) != number.Left(6)) {
-        m_bParentRowStale = FALSE;
-        int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(6), FALSE, 2));
-        if (entry >= 0 && m_indexOutline.GetKey(entry).Left(2) != number.Left(2)) entry = -1;
-        CString heading = entry >= 0 ? m_indexOutline.GetText(entry) : CString();
-        if (heading.GetLength() < 8) heading = "              ";
-
-        m_pGrid->SetRedraw(FALSE);
-        CCellFormat header;
-        header.m_bBold = TRUE;
-        header.m_bFont = TRUE;
-        header.m_dFontSize = 10;
-        header.m_bOption168 = TRUE;
-        header.m_nOption168 = 0;
-        header.m_bColors = TRUE;
-        header.m_crText = theSettings.m_crNumberBandText;
-        header.m_crBack = theSettings.m_crNumberBand;
-        const CString subsection = entry >= 0 ? heading.Mid(4, 3) : CString();
-        SetColumnHeaderText(1, subsection, &header);
-        SetColumnHeaderText(16, subsection, &header);
-        if (m_style.headingInHeader) {
-            header.m_dFontSize = 11.5;
-            m_pGrid->SetBlockMode(FALSE);
-            m_pGrid->SetCol(3);
-            m_pGrid->SetRow(0);
-            header.m_crBack = static_cast<COLORREF>(m_pGrid->GetBackColor());
-            if (entry >= 0) {
-                header.m_crText = theSettings.m_crNumberBand;
-                SetColumnHeaderText(3, heading.Mid(8), &header);
-            } else {
-                CCellFormat none;
-                SetColumnHeaderText(3, "", &none);
-            }
+    const bool newSubsection = m_bParentRowStale || shownKey.GetLength() < 6 || shownKey.Left(6) != number.Left(6);
+    // Where the style says so, row 1 follows every parent line, not only a change of subsection.
+    const int before = m_lineTable.m_currentRecord;
+    long parent = -1;
+    bool searched = false;
+    if (!newSubsection && m_style.parentFollowsLine) {
+        parent = lineviewer::FindParentLine(m_lineTable, m_boldSet, m_style.parentInDivision ? m_strDivision : CString(),
+                                            m_nBoldPosition, number);
+        searched = true;
+        if (parent == m_nParentLineRecord) {
+            m_strCurrentKey = number;
+            return TRUE;
         }
+    }
+    if (newSubsection || searched) {
+        m_bParentRowStale = FALSE;
+        m_pGrid->SetRedraw(FALSE);
+        if (newSubsection) ShowSubsectionHeaders(number);
 
         // The parent line: the last bold line at or before the line above the view.
-        const int before = m_lineTable.m_currentRecord;
-        const long parent = lineviewer::FindParentLine(m_lineTable, m_boldSet,
-                                                       m_style.parentInDivision ? m_strDivision : CString(),
-                                                       m_nBoldPosition, number);
+        if (!searched)
+            parent = lineviewer::FindParentLine(m_lineTable, m_boldSet,
+                                                m_style.parentInDivision ? m_strDivision : CString(), m_nBoldPosition,
+                                                number);
         CCellFormat plain;
         plain.m_bColors = TRUE;
         plain.m_nRow = 1;
@@ -295,14 +279,45 @@ BOOL CLineViewer::SelectRow(long row, BOOL force)
         }
         if (before >= 0) m_lineTable.GoToRecord(before);
 
-        OnSubsectionChanged(number);
+        if (newSubsection) OnSubsectionChanged(number);
         m_pGrid->SetRedraw(TRUE);
-        for (long c : {1L, 3L, 16L}) RedrawCell(c, 0);
+        if (newSubsection)
+            for (long c : {1L, 3L, 16L}) RedrawCell(c, 0);
         RedrawRow(1);
         UpdateLinkedControls(-1, 1.0);
     }
     m_strCurrentKey = number;
     return TRUE;
+}
+
+void CLineViewer::ShowSubsectionHeaders(const CString& number)
+{
+    int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(6), FALSE, 2));
+    if (entry >= 0 && m_indexOutline.GetKey(entry).Left(2) != number.Left(2)) entry = -1;
+    CString heading = entry >= 0 ? m_indexOutline.GetText(entry) : CString();
+    if (heading.GetLength() < 8) heading = "              ";
+
+    CCellFormat header;
+    header.m_bBold = TRUE;
+    header.SetFontSize(10);
+    header.SetOption168(0);
+    header.SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
+    const CString subsection = entry >= 0 ? heading.Mid(4, 3) : CString();
+    SetColumnHeaderText(1, subsection, &header);
+    SetColumnHeaderText(16, subsection, &header);
+    if (!m_style.headingInHeader) return;
+    header.m_dFontSize = 11.5;
+    m_pGrid->SetBlockMode(FALSE);
+    m_pGrid->SetCol(3);
+    m_pGrid->SetRow(0);
+    header.m_crBack = static_cast<COLORREF>(m_pGrid->GetBackColor());
+    if (entry >= 0) {
+        header.m_crText = theSettings.m_crNumberBand;
+        SetColumnHeaderText(3, heading.Mid(8), &header);
+    } else {
+        CCellFormat none;
+        SetColumnHeaderText(3, "", &none);
+    }
 }
 
 int CLineViewer::SyncCurrentRow()

@@ -37,6 +37,8 @@ public:
         BOOL subsectionFromParentRow = FALSE;       // the subsection is compared with row 1 (and header 3)
         BOOL headingInHeader = FALSE;               // header cell 3 shows the subsection's heading
         BOOL parentInDivision = FALSE;              // parent lines are searched among the division's only
+        BOOL parentFollowsLine = FALSE;             // row 1 changes with every parent line, not only with the
+                                                    //   subsection
         lineviewer::SectionStyle section;           // the section popup's entries
     };
 
@@ -64,6 +66,8 @@ public:
                          BOOL* atBottom) override;
     // The subsection of the line above the view changed to number's (after the header cells are written).
     virtual void OnSubsectionChanged(const CString& number) {}
+    // Header cells 1 and 16 (and 3 where the style says so) for the subsection of number.
+    void ShowSubsectionHeaders(const CString& number);
 
     // ---- commands ---------------------------------------------------------------------------------------------
     BOOL FindLine(LPCTSTR key, LPCTSTR keyField, BOOL warn, BOOL exactOnly) override;

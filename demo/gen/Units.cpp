@@ -625,6 +625,12 @@ void UnitBuilder::Write()
         if (!s.firstPriced.empty())
             for (const std::string& t : s.titles)
                 index.push_back({ProperCase(s.title), s.firstPriced, t});
+    // A large release indexes every priced line too, so that its index grows with its lines.
+    if (m_ctx.options.unitScale > 1)
+        for (const Line& l : m_lines)
+            if (l.kind == Kind::Priced && l.item >= 0)
+                for (const std::string& t : m_items[static_cast<std::size_t>(l.item)].titles)
+                    index.push_back({ProperCase(l.general), l.number, t});
     std::sort(index.begin(), index.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.desc, a.line, a.title) < std::tie(b.desc, b.line, b.title);
     });

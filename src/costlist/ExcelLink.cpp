@@ -237,6 +237,15 @@ BOOL WriteWorkbookFile(const grid::Sheet& sheet, LPCTSTR path, CString* error)
 CExcelLink::CExcelLink() = default;
 CExcelLink::~CExcelLink() = default;
 
+const grid::Sheet* CExcelLink::GetSheet()
+{
+    if (m_pSheet) {
+        m_pSheet->SetAutoRecalc(true);
+        m_pSheet->SetAutoRecalc(false);
+    }
+    return m_pSheet.get();
+}
+
 BOOL CExcelLink::ShowExcel(int visible)
 {
     m_bVisible = visible != 0;
@@ -249,6 +258,7 @@ BOOL CExcelLink::OpenWorkbook(LPCTSTR templatePath, LPCTSTR path)
     if (!templatePath || !ReadWholeFile(templatePath, bytes, kMaxTemplateBytes)) return FALSE;
     auto sheet = std::make_unique<grid::Sheet>();
     if (!sheet->Deserialize(bytes)) return FALSE;
+    sheet->SetAutoRecalc(false);   // the formulas are computed once, before the workbook is written
     m_pSheet = std::move(sheet);
     m_strPath = path;
     return TRUE;
@@ -256,7 +266,7 @@ BOOL CExcelLink::OpenWorkbook(LPCTSTR templatePath, LPCTSTR path)
 
 BOOL CExcelLink::SaveWorkbook()
 {
-    if (!m_pSheet || !WriteWorkbookFile(*m_pSheet, m_strPath)) return FALSE;
+    if (!m_pSheet || !WriteWorkbookFile(*GetSheet(), m_strPath)) return FALSE;
     if (m_bVisible) Platform().ShellOpen(m_strPath);   // the file is written; opening it is the desktop's
     return TRUE;
 }

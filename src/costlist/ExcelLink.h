@@ -45,8 +45,8 @@ public:
     // range starting at targetFirst.
     BOOL Copy(LPCTSTR sourceFirst, LPCTSTR sourceLast, LPCTSTR targetFirst, LPCTSTR targetLast);
 
-    // The current workbook (null before OpenWorkbook).
-    const grid::Sheet* GetSheet() const { return m_pSheet.get(); }
+    // The current workbook with its formulas computed (null before OpenWorkbook).
+    const grid::Sheet* GetSheet();
 
     // "B12" -> column 2, row 12 (1-based; letters in any case); FALSE for anything else or beyond the
     // workbook's 16384 columns and 1048576 rows.

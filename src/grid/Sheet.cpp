@@ -699,6 +699,10 @@ void Sheet::RemoveDeps(long c, long r)
 void Sheet::ValuesChanged(const std::vector<std::uint64_t>& cells)
 {
     if (cells.empty()) return;
+    if (!m_autoRecalc) {
+        m_recalcPending = true;
+        return;
+    }
     if (!m_depsValid) BuildDeps();
     if (m_idAt.empty()) return;
     std::vector<char> seen(m_formulaPos.size(), 0);
@@ -733,8 +737,19 @@ void Sheet::ValuesChanged(const std::vector<std::uint64_t>& cells)
     Evaluate(order);
 }
 
+void Sheet::SetAutoRecalc(bool on)
+{
+    m_autoRecalc = on;
+    if (on && m_recalcPending) RecalcAll();
+}
+
 void Sheet::RecalcAll()
 {
+    if (!m_autoRecalc) {
+        m_recalcPending = true;
+        return;
+    }
+    m_recalcPending = false;
     if (!m_depsValid) BuildDeps();
     std::vector<int> ids;
     for (std::size_t i = 0; i < m_formulaPos.size(); ++i)

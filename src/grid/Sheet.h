@@ -141,6 +141,10 @@ public:
 
     // Recomputes every formula.
     void RecalcAll();
+    // On (the default): formulas are recomputed on every change. Off: changes do not recompute anything
+    // until it is switched on again, which recomputes every formula once (for filling many cells at once).
+    void SetAutoRecalc(bool on);
+    bool AutoRecalc() const { return m_autoRecalc; }
 
     // Number display used by cells and exports.
     static std::string FormatFixed(double v, int decimals);
@@ -203,6 +207,8 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> m_pointDeps;
     std::vector<RangeDep> m_rangeDeps;
     bool m_inRecalc = false;
+    bool m_autoRecalc = true;
+    bool m_recalcPending = false;
 
     friend class SheetReader;
 };

@@ -52,15 +52,11 @@ BOOL CDictionaryDlg::OnInitDialog()
     CAppSettings::SetDialogIcon(this, ICON_SMALL);
     if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
 
-    // Byte offsets: read without line-end translation.
-    const CString path = ResolveUpdatedPath(m_strFolder + m_strFileName);
-    if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
+    if (!OpenWordFile(ResolveUpdatedPath(m_strFolder + m_strFileName))) {
         MessageBox("The file containing the dictionary could not be located.", "Error", MB_OK | MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_nLength = static_cast<long>(m_file.GetLength());
-
     const CString lookup = m_strLookup;
     SeekToEntry(m_nPos);
     UpdateData(FALSE);   // the entry shown before Find reads the controls back
@@ -92,6 +88,17 @@ BOOL CDictionaryDlg::OnInitDialog()
 void CDictionaryDlg::OnMove(int x, int y) { m_windowPosition.SavePosition(x, y); }
 
 // ---- entries ------------------------------------------------------------------------------------------------
+
+BOOL CDictionaryDlg::OpenWordFile(LPCTSTR path)
+{
+    // Byte offsets: read without line-end translation.
+    if (m_file.IsOpen()) m_file.Close();
+    if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return FALSE;
+    const ULONGLONG length = m_file.GetLength();
+    m_nLength = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(length);
+    m_nPos = 0;
+    return TRUE;
+}
 
 long CDictionaryDlg::Tell() { return static_cast<long>(m_file.GetPosition()); }
 

@@ -15,6 +15,8 @@ public:
     explicit CDictionaryDlg(CWnd* pParent = nullptr);
     ~CDictionaryDlg() override;
 
+    // Opens a word file for the entry operations (OnInitDialog opens the folder's file).
+    BOOL OpenWordFile(LPCTSTR path);
     // Entry operations; the file position is the current entry's line start, held in m_nPos.
     void ReadCurrentEntry();
     BOOL MoveToNextEntry(BOOL bWrap);
@@ -32,6 +34,7 @@ public:
     CString m_strDefinition;   // 1080
     int m_nPos = 0;            // 6106
     CString m_strLookup;       // 6007
+    long m_nLength = 0;        // of the word file
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -46,7 +49,6 @@ protected:
     void FocusLookup();
     long Tell();
 
-    long m_nLength = 0;        // of the word file
     CString m_strWordBytes;    // the current word as the file holds it (Windows-1252)
 
     DECLARE_MESSAGE_MAP()

@@ -7,6 +7,8 @@
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
 
+#include <QWidget>
+
 IMPLEMENT_DYNAMIC(CGoToBaseDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CGoToBaseDlg, CDialog)
@@ -58,6 +60,8 @@ BOOL CGoToBaseDlg::CreateModeless()
         m_bModeless = FALSE;
         return FALSE;
     }
+    // A tool window: above its owner's window, without a task-bar entry of its own.
+    GetSafeHwnd()->setWindowFlag(Qt::Tool, true);
     ShowWindow(SW_SHOW);
     return TRUE;
 }

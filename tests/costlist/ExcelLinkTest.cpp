@@ -85,12 +85,12 @@ TEST_F(ExcelLinkFile, InsertsAndCopiesGrowTheTotalsOverTheLines)
         ASSERT_TRUE(link.Insert(a.c_str(), iv.c_str(), 0));
         ASSERT_TRUE(link.Copy("A3", "IV3", a.c_str(), iv.c_str()));
     }
-    const grid::Sheet& s = *link.GetSheet();
-    EXPECT_EQ(s.FormulaText(8, 7), "SUM(H3:H6)");
-    EXPECT_EQ(s.DisplayText(3, 7), "Total");
+    auto sheet = [&link]() -> const grid::Sheet& { return *link.GetSheet(); };   // computed
+    EXPECT_EQ(sheet().FormulaText(8, 7), "SUM(H3:H6)");
+    EXPECT_EQ(sheet().DisplayText(3, 7), "Total");
     for (long c = 1; c <= 16; ++c) {
-        EXPECT_EQ(s.StyleIdAt(c, 4), s.StyleIdAt(c, 3)) << c;
-        EXPECT_EQ(s.StyleIdAt(c, 5), s.StyleIdAt(c, 3)) << c;
+        EXPECT_EQ(sheet().StyleIdAt(c, 4), sheet().StyleIdAt(c, 3)) << c;
+        EXPECT_EQ(sheet().StyleIdAt(c, 5), sheet().StyleIdAt(c, 3)) << c;
     }
     for (long r : {3L, 4L, 5L}) {
         const std::string row = std::to_string(r);
@@ -98,24 +98,24 @@ TEST_F(ExcelLinkFile, InsertsAndCopiesGrowTheTotalsOverTheLines)
         EXPECT_TRUE(link.SetValue(("B" + row).c_str(), ("B" + row).c_str(), "0222011001", 0));
         EXPECT_TRUE(link.SetValue(("H" + row).c_str(), ("H" + row).c_str(), ("= A" + row + " * 12.500000").c_str(), 1));
     }
-    EXPECT_EQ(s.FormulaText(8, 4), "A4*12.500000");
-    EXPECT_EQ(s.CellValue(8, 4).number, 37.5);
-    EXPECT_EQ(s.CellValue(8, 7).number, 12.5 * (2 + 3 + 4));
-    EXPECT_EQ(s.CellValue(2, 4).text, "0222011001");
-    EXPECT_EQ(s.CellValue(1, 4).kind, grid::Value::Number);
+    EXPECT_EQ(sheet().FormulaText(8, 4), "A4*12.500000");
+    EXPECT_EQ(sheet().CellValue(8, 4).number, 37.5);
+    EXPECT_EQ(sheet().CellValue(8, 7).number, 12.5 * (2 + 3 + 4));
+    EXPECT_EQ(sheet().CellValue(2, 4).text, "0222011001");
+    EXPECT_EQ(sheet().CellValue(1, 4).kind, grid::Value::Number);
 
     // A value "=..." is a text; a cleared cell keeps its format; bad names and formulas are refused.
     EXPECT_TRUE(link.SetValue("C4", "C4", "=A1", 0));
-    EXPECT_EQ(s.CellValue(3, 4).text, "=A1");
-    EXPECT_TRUE(s.FormulaText(3, 4).empty());
+    EXPECT_EQ(sheet().CellValue(3, 4).text, "=A1");
+    EXPECT_TRUE(sheet().FormulaText(3, 4).empty());
     EXPECT_TRUE(link.SetValue("H5", "H5", "", 0));
-    EXPECT_TRUE(s.FormulaText(8, 5).empty());
-    EXPECT_EQ(s.StyleIdAt(8, 5), s.StyleIdAt(8, 3));
+    EXPECT_TRUE(sheet().FormulaText(8, 5).empty());
+    EXPECT_EQ(sheet().StyleIdAt(8, 5), sheet().StyleIdAt(8, 3));
     EXPECT_FALSE(link.SetValue("[4", "[4", "x", 0));
     EXPECT_FALSE(link.Insert("A0", "IV0", 0));
     EXPECT_FALSE(link.Copy("A3", "IV3", "A", "IV"));
     EXPECT_FALSE(link.SetValue("H4", "H4", "= A4 * ", 1));
-    EXPECT_EQ(s.FormulaText(8, 4), "A4*12.500000");
+    EXPECT_EQ(sheet().FormulaText(8, 4), "A4*12.500000");
 
     ASSERT_TRUE(link.SaveWorkbook());
     EXPECT_TRUE(platform.shellOpened.empty());   // ShowExcel(1) was not asked for

@@ -11,9 +11,14 @@
 
 namespace readers {
 
-int Run(const std::string& program, const std::vector<std::string>& arguments, std::string* out, std::string* err)
+int Run(const std::string& program, const std::vector<std::string>& arguments, std::string* out, std::string* err,
+        const std::string& folder)
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TARVEX_CONFIG_DIR", "TARVEX_HOME", "TARVEX_RESOURCE_DIR"}) env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    if (!folder.empty()) process.setWorkingDirectory(QString::fromStdString(folder));
     QStringList args;
     for (const std::string& a : arguments) args << QString::fromStdString(a);
     process.start(QString::fromStdString(program), args);

@@ -8,10 +8,11 @@
 
 namespace readers {
 
-// Runs a program with its arguments (no shell); its standard output in *out; the exit status, -1 when it
-// could not run or ran longer than a minute.
+// Runs a program with its arguments (no shell) in the folder (empty: the current one) and an environment
+// without the TARVEX_ folder variables; its standard output in *out; the exit status, -1 when it could not
+// run or ran longer than a minute.
 int Run(const std::string& program, const std::vector<std::string>& arguments, std::string* out = nullptr,
-        std::string* err = nullptr);
+        std::string* err = nullptr, const std::string& folder = std::string());
 
 bool Installed(const std::string& program);   // an executable of that path or name on PATH
 

@@ -128,6 +128,26 @@ TEST(Sheet, RecalculatesWhatDependsOnAChange)
     SUCCEED();
 }
 
+TEST(Sheet, HeldBackRecalculationRunsOnceWhenSwitchedOn)
+{
+    Sheet s;
+    CostList(s, 3);
+    s.SetAutoRecalc(false);
+    s.SetText(At(1, 2), "2.5");
+    s.SetRowCount(6);
+    s.InsertRows(2, 1);
+    s.SetCellValue(1, 1, Value::Num(4));
+    EXPECT_EQ(s.DisplayText(5, 6), "60.00");   // nothing recomputed yet
+    s.SetAutoRecalc(true);
+    EXPECT_EQ(s.FormulaText(5, 6), "SUM(E1:E4)");
+    EXPECT_EQ(s.DisplayText(5, 1), "40.00");
+    EXPECT_EQ(s.DisplayText(5, 6), "120.00");
+    // A value stored as it is: a text in a number cell stays a whole text.
+    s.SetCellValue(1, 1, Value::Str(std::string(300, 'x')));
+    EXPECT_EQ(s.DisplayText(1, 1), std::string(300, 'x'));
+    EXPECT_EQ(s.DisplayText(5, 6), "80.00");
+}
+
 TEST(Sheet, StructureChangesMoveFormulasAndAdjustSums)
 {
     Sheet s;

@@ -298,3 +298,18 @@ TEST_F(BookmarksTest, AnUnreadableFileIsReportedAndKept)
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(FileText(), "[UnitBookMarks]\nTotal Bookmarks=1\nBookmark 0=0222540010: Concrete forms\n");
 }
+
+TEST_F(BookmarksTest, ALongLineTextKeepsItsNotes)
+{
+    const std::string description(300, 'x');
+    const CString line = ("022 254 0010: " + description).c_str();
+    Open();
+    TypeNotes("long one");
+    Add(line);
+    Open();
+    EXPECT_EQ(ListTexts(window, 6051), std::vector<CString>{line});
+    Select(line);
+    EXPECT_EQ(ControlText(window, 6052), "long one");
+    Add(line);   // listed already: nothing new
+    EXPECT_NE(FileText().find("Total Bookmarks=1\n"), std::string::npos);
+}

@@ -42,6 +42,7 @@ const Member kCrews[] = {
     {"X-3", "LABR", "0.5", "Laborer, half time"},
     {"E-1", "TRUCK", "1", "Truck"},
     {"E-1", "ROLLER", "2", "Rollers"},
+    {"X-4", "LABR", "0.3", "Laborer, part time"},
 };
 const Trade kTrades[] = {
     {"LABR", "Laborers", "20.00", "30.00"},
@@ -144,6 +145,10 @@ TEST_F(CrewLookupTest, CountsAndFractionalMembers)
     ASSERT_TRUE(Show(*half));
     EXPECT_EQ(Row(*half, 6), ".50 Laborer, half time\t20.00\t80.00\t30.00\t120.00\t\t\t");
     EXPECT_EQ(Row(*half, 8), "12 L.H., Daily Totals\t\t240.00\t\t360.00\t\t20.00\t30.00");
+
+    auto part = Make("X-4");   // not in eighths: the hours show their fraction
+    ASSERT_TRUE(Show(*part));
+    EXPECT_EQ(Cell(*part, 1, 7), "2.40 L.H., Daily Totals");
 }
 
 TEST_F(CrewLookupTest, TradesAndEquipmentOnlyCrews)

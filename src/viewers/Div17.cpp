@@ -67,7 +67,6 @@ CDiv17::CDiv17() : CLineViewer(m_div17Table, Div17Style())
 
 CDiv17::~CDiv17() = default;
 
-<<<<<<< HEAD
 // ---- names and columns -------------------------------------------------------------------------------------------
 
 CString CDiv17::GetDivisionName(int number) const
@@ -356,11 +355,5 @@ BOOL CDiv17::GetCostListColumnWidths(CWordArray& widths)
 {
     widths.RemoveAll();
     for (WORD w : {10, 80, 4, 11, 11, 11, 10, 10, 10}) widths.Add(w);
-=======
-BOOL CDiv17::GetCostListColumnWidths(CWordArray& widths)
-{
-    widths.RemoveAll();
-    for (WORD width : {10, 80, 4, 11, 11, 11, 10, 10, 10}) widths.Add(width);
->>>>>>> main
     return TRUE;
 }

@@ -76,6 +76,7 @@ lineviewer::Selection SelectionOf(CLineViewer& viewer, const CLineViewer::Style&
     s.titles = &viewer.m_openTitles;
     s.metric = viewer.m_nWageType == 1;
     s.addNoteLines = style.addNoteLines;
+    s.storedFilters = theSettings.m_nStoredFilters != 0;
     s.titleCache = viewer.CachePath(style.titleCache, "flt");
     s.headingCache = viewer.CachePath(style.headingCache, "flt");
     s.waitMessage = [&viewer] { viewer.ShowWaitMessage(kWaitText, 3); };

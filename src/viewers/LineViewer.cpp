@@ -4,11 +4,11 @@
 #include "framework/core/Codepage.h"
 #include "common/Helpers.h"
 #include "viewer/NavigationOutline.h"
+#include "viewers/LineCache.h"
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,36 +31,11 @@ const char* Indent(const CString& code)
     return "";
 }
 
-CString CacheName(LPCTSTR prefix, const CString& mixId, BOOL metric, LPCTSTR extension)
-{
-    const int n = mixId.GetLength();
-    if (n < 1 || n > 5) return CString();
-    for (int i = 0; i < n; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(mixId[i]))) return CString();
-    return CString(prefix) + mixId + (metric ? "M" : "I") + "." + extension;
-}
-
 namespace {
 
 void Select(CTeskTable& table, int op, const char* field, const CString& key)
 {
     table.SelectByKey(op, table.GetFieldIndex(field), table.FindString(EncodeUtf8To1252(key), 1, false));
-}
-
-// A cached set is taken when it fits the table and holds a record.
-bool LoadCachedSet(CTeskTable& table, BOOL stored, const CString& path)
-{
-    if (!stored || path.IsEmpty()) return false;
-    CBitArray before;
-    table.GetRecordSet(before);
-    if (table.LoadRecordSet(path.str()) && table.m_recordSet.GetCount() > 0) return true;
-    table.SetRecordSet(before);
-    return false;
-}
-
-void SaveCachedSet(CTeskTable& table, BOOL stored, const CString& path)
-{
-    if (stored && !path.IsEmpty() && table.m_recordSet.GetCount() > 0) table.SaveRecordSet(path.str());
 }
 
 // The first three (or six) characters of a line number.
@@ -70,7 +45,7 @@ CString Part(const CString& number, int length) { return number.Left(length); }
 
 void SelectOpenTitles(CTeskTable& table, const Selection& selection)
 {
-    if (LoadCachedSet(table, selection.storedFilters, selection.titleCache)) return;
+    if (linecache::LoadRecordSet(table, selection.titleCache)) return;
     const CStringArray* titles = selection.titles;
     if (!titles || titles->GetSize() == 0) {
         table.SelectAll(1);
@@ -80,16 +55,16 @@ void SelectOpenTitles(CTeskTable& table, const Selection& selection)
     }
     Select(table, TeskSelectAnd, selection.metric ? "MetricIndicator" : "ImperialIndicator", "Y");
     if (selection.addNoteLines) Select(table, TeskSelectOr, "FormatCode", "C1");
-    SaveCachedSet(table, selection.storedFilters, selection.titleCache);
+    linecache::SaveRecordSet(table, selection.titleCache);
 }
 
 void SelectHeadingLines(CTeskTable& table, const Selection& selection)
 {
-    if (LoadCachedSet(table, selection.storedFilters, selection.headingCache)) return;
+    if (linecache::LoadRecordSet(table, selection.headingCache)) return;
     if (selection.waitMessage) selection.waitMessage();
     SelectOpenTitles(table, selection);
     for (const char* code : {"F1", "F2", "C1"}) Select(table, TeskSelectAndNot, "FormatCode", code);
-    SaveCachedSet(table, selection.storedFilters, selection.headingCache);
+    linecache::SaveRecordSet(table, selection.headingCache);
 }
 
 void BuildOutline(CTeskTable& table, CNavigationOutline& outline, LPCTSTR descField,
@@ -308,17 +283,6 @@ int SectionBreakInterval(int count, const SectionStyle& style)
     if (count <= 11) return 12;
     const int columns = count / 12;
     return 12 + (count % 12 + columns - 1) / columns;
-}
-
-CString LineNearActiveRow(CViewer& viewer, long keyColumn)
-{
-    if (!viewer.HasGrid()) return CString();
-    const long active = viewer.m_pGrid->GetActiveRow();
-    for (long r = active; r <= active + 9; ++r) {
-        const CString line = viewer.GetCellText(keyColumn, r);
-        if (!line.IsEmpty()) return line;
-    }
-    return CString();
 }
 
 }  // namespace lineviewer

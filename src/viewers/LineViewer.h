@@ -1,7 +1,7 @@
 // Building blocks of the viewers whose rows are numbered lines of a division (unit costs, Division 17): the
 // record sets of the open titles and of the headings with their caches, the navigation outline read in one
-// sorted batch, the parent-line walk over the bold lines, the section popup's entries, and the line a viewer
-// returns to after its titles or location changed.
+// sorted batch, the parent-line walk over the bold lines and the section popup's entries. The cache names
+// and the line a viewer returns to after its titles or location changed are in LineCache.h.
 //
 // Line numbers are digit texts of at least 10 characters: the first two are the division, the first three
 // the section, the first six the subsection.
@@ -18,17 +18,12 @@ class CViewer;
 
 namespace lineviewer {
 
-// A cache file name: prefix, the TitleMixId text, 'M' (metric) or 'I', then the extension ("BU12345I.flt").
-// Empty when the mix text is not 1 to 5 digits: such a mix is neither read from nor written to a cache.
-CString CacheName(LPCTSTR prefix, const CString& mixId, BOOL metric, LPCTSTR extension);
-
 // What the record-set selections work on.
 struct Selection {
     const CStringArray* titles = nullptr;   // BookCode values of the open titles; none: every record
     BOOL metric = FALSE;                     // MetricIndicator "Y", else ImperialIndicator "Y"
     BOOL addNoteLines = FALSE;               // then every "C1" line (unit costs)
-    BOOL storedFilters = FALSE;              // the "Stored Filters" setting
-    CString titleCache;                      // the open titles' set file (empty: none)
+    CString titleCache;                      // the open titles' set file (empty: none; LineCache.h)
     CString headingCache;                    // the heading set file (empty: none)
     std::function<void()> waitMessage;       // shown before the heading selection when it is built
 };
@@ -72,10 +67,6 @@ BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int posi
                            LPCTSTR descField, CNavigationOutline& outline, const SectionStyle& style = {});
 // The popup's column-break interval for count entries.
 int SectionBreakInterval(int count, const SectionStyle& style = {});
-
-// The line to return to: the key column's text of the active row, or of the first of the next nine rows that
-// has one.
-CString LineNearActiveRow(CViewer& viewer, long keyColumn);
 
 // The blanks in front of a description by its indent code: "1" 2, "2" 4, "3" 6, "4" and "5" 8, else none.
 const char* Indent(const CString& code);

@@ -76,7 +76,6 @@ lineviewer::Selection SelectionOf(CLineViewer& viewer, const CLineViewer::Style&
     s.titles = &viewer.m_openTitles;
     s.metric = viewer.m_nWageType == 1;
     s.addNoteLines = style.addNoteLines;
-    s.storedFilters = theSettings.m_nStoredFilters != 0;
     s.titleCache = viewer.CachePath(style.titleCache, "flt");
     s.headingCache = viewer.CachePath(style.headingCache, "flt");
     s.waitMessage = [&viewer] { viewer.ShowWaitMessage(kWaitText, 3); };
@@ -294,7 +293,9 @@ BOOL CLineViewer::SelectRow(long row, BOOL force)
 void CLineViewer::ShowSubsectionHeaders(const CString& number)
 {
     int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(6), FALSE, 2));
-    if (entry >= 0 && m_indexOutline.GetKey(entry).Left(2) != number.Left(2)) entry = -1;
+    // The subsection of the line's own section: at the top of a section (or division) the nearest entry lies
+    // in the one before it.
+    if (entry >= 0 && m_indexOutline.GetKey(entry).Left(3) != number.Left(3)) entry = -1;
     CString heading = entry >= 0 ? m_indexOutline.GetText(entry) : CString();
     if (heading.GetLength() < 8) heading = "              ";
 

@@ -79,6 +79,7 @@ public:
     int m_nRowKind = kLineRow;
     BOOL m_bBoldRow = FALSE, m_bReferenceRow = FALSE, m_bSecondReferenceRow = FALSE, m_bGraphicRow = FALSE,
          m_bPercentRow = FALSE;
+    CString m_strRowLine;                    // the line number of the row being formatted
     double m_dMaterialFactor = 1.0, m_dInstallationFactor = 1.0, m_dEquipmentFactor = 1.0, m_dTotalFactor = 1.0;
     // Adjusted bare material, labour, equipment, total, then the O&P material, labour, equipment, total.
     double m_adjusted[8] = {};

@@ -7,6 +7,7 @@
 #include "common/CostText.h"
 #include "common/Helpers.h"
 #include "viewer/CellFormat.h"
+#include "viewer/SpreadSheet.h"
 #include "viewers/LineViewer.h"
 
 #include <cmath>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr const char* kEndOfDivision = "This is the last line of this division.";
+constexpr double kLineRowHeight = 12.75;    // points
+constexpr double kHeadingRowHeight = 16.5;
 
 bool IsEquipmentLine(const CString& number) { return number.GetLength() > 3 && number.Left(3) == "016"; }
 
@@ -39,12 +42,20 @@ void CUnits::FormatRow(long record, long row, CCellFormat* format)
         m_bBoldRow = TRUE;
     }
     m_bPercentRow = ColumnText(kPercentFlag) == "Y";
-    const CString& number = ColumnText(kLineNumber);
+    // Kept apart: the cells of the row rewrite their texts as they go.
+    m_strRowLine = ColumnText(kLineNumber);
+    const CString& number = m_strRowLine;
     m_dMaterialFactor = m_locationFactors.GetFactor(0, number);
     m_dInstallationFactor = m_locationFactors.GetFactor(1, number);
     m_dTotalFactor = m_locationFactors.GetFactor(2, number);
     m_dEquipmentFactor = m_locationFactors.GetFactor(3, number);
     m_nRowKind = RowKindOf(ColumnText(kFormatCode));
+    // A row shows the same record only while the division lasts: its height follows its kind (headings fit
+    // their 12-point text; note rows grow to their wrapped texts afterwards).
+    if (HasGrid() && row > 0) {
+        const double height = m_nRowKind == kHeadingRow ? kHeadingRowHeight : kLineRowHeight;
+        if (m_pGrid->GetRowHeight(row) != height) m_pGrid->SetRowHeight(row, height);
+    }
 
     switch (m_nRowKind) {
     case kLineRow:
@@ -74,7 +85,7 @@ void CUnits::FormatRow(long record, long row, CCellFormat* format)
 BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridColumn, long row, CCellFormat* format)
 {
     if (!text) return FALSE;
-    const CString& number = ColumnText(kLineNumber);
+    const CString& number = m_strRowLine;
     CString& value = *text;
 
     switch (m_nRowKind) {

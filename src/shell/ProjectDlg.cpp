@@ -175,6 +175,7 @@ void CProjectDlg::StoreName(BOOL refill)
     name = TrimSpaces(name);
     WriteIniString("Settings", "Summary", name, m_configFiles[m_nSelected]);
     m_summaries[m_nSelected] = name;
+    m_strSummary = name;
     if (IsCurrentProject(m_nSelected)) {
         theSettings.m_strProjectSummary = name;
         theSettings.SaveSettings();

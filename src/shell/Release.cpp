@@ -10,6 +10,7 @@
 #include "framework/core/Paths.h"
 #include "framework/core/Platform.h"
 #include "shell/ShellIds.h"
+#include "tables/TeskFile.h"
 #include "tables/TeskTable.h"
 
 #include <vector>
@@ -59,7 +60,13 @@ BOOL ReadReleaseIdentity(const CString& dataFolder, const CString& updateFolder,
     if (dataFolder.IsEmpty()) return FALSE;
     read.bookCodePath = ResolveBookCodePath(dataFolder, updateFolder, &read.fromUpdate);
     CTeskTable table;
-    if (!table.Open(read.bookCodePath.str())) return FALSE;
+    // The path is resolved for this update folder already: theSettings' update folder must not replace it.
+    CTeskSettings& tables = TeskSettings();
+    const auto resolver = std::move(tables.resolveUpdatedPath);
+    tables.resolveUpdatedPath = nullptr;
+    const bool opened = table.Open(read.bookCodePath.str());
+    tables.resolveUpdatedPath = resolver;
+    if (!opened) return FALSE;
     const int year = table.GetFieldIndex("DataYear");
     const int title = table.GetFieldIndex("ProductTitle");
     const int prefix = table.GetFieldIndex("LocationPrefix");

@@ -9,6 +9,8 @@
 #include "framework/core/Codepage.h"
 #include "tables/TeskTable.h"
 #include "viewer/GridPrint.h"
+#include "viewer/SheetHelpers.h"
+#include "viewer/TableText.h"
 
 #include <cmath>
 #include <vector>
@@ -24,12 +26,6 @@ constexpr long kLayoutSpacerRow = 100;   // in the layout as loaded
 constexpr long kLayoutMemberRows = kLayoutSpacerRow - kFirstMemberRow;
 constexpr short kActionDeleteRows = 5;
 constexpr short kActionInsertRows = 7;
-
-CString FieldText(CTeskTable& table, int field)
-{
-    const int pos = table.GetValuePos(field);
-    return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
-}
 
 // The records whose field holds exactly text, in record order (the table's record set is replaced).
 std::vector<int> SelectRecords(CTeskTable& table, LPCTSTR fieldName, const CString& text)
@@ -111,14 +107,6 @@ BOOL CCrewLookupDlg::OnInitDialog()
     return TRUE;
 }
 
-void CCrewLookupDlg::SetCell(long column, long row, LPCTSTR text)
-{
-    m_grid.SetBlockMode(FALSE);
-    m_grid.SetCol(column);
-    m_grid.SetRow(row);
-    m_grid.SetText(text);
-}
-
 BOOL CCrewLookupDlg::FillCrewGrid()
 {
     if (!m_grid.GetSafeHwnd() || !m_grid.LoadFromFile("Master.crw") || m_grid.GetMaxRows() < kLayoutSpacerRow + 1) {
@@ -148,7 +136,7 @@ BOOL CCrewLookupDlg::FillCrewGrid()
 
     CString title = "Crew " + m_strCrewKey;
     if (!m_strWageName.IsEmpty()) title += " (" + m_strWageName + ")";
-    SetCell(1, 4, title);
+    SheetSetCell(&m_grid, 1, 4, title);
 
     const int lookupField = crewTable.GetFieldIndex("LookupKey");
     const int quantityField = crewTable.GetFieldIndex("Quantity");
@@ -167,9 +155,9 @@ BOOL CCrewLookupDlg::FillCrewGrid()
         CString quantityText = "1";
         if (!trade) {
             crewTable.GoToRecord(members[static_cast<size_t>(i)]);
-            key = FieldText(crewTable, lookupField);
-            quantityText = FormatCostText(FieldText(crewTable, quantityField), 1.0, TRUE, TRUE);
-            SetCell(1, row, quantityText + " " + FieldText(crewTable, descriptionField));
+            key = LoadedFieldText(crewTable, lookupField);
+            quantityText = FormatCostText(LoadedFieldText(crewTable, quantityField), 1.0, TRUE, TRUE);
+            SheetSetCell(&m_grid, 1, row, quantityText + " " + LoadedFieldText(crewTable, descriptionField));
         }
         const double q = ParseNumber(quantityText) * m_nCrewCount;
         int kind = 0;
@@ -190,9 +178,9 @@ BOOL CCrewLookupDlg::FillCrewGrid()
             if (trade) {
                 CString count;
                 count.Format("%d", m_nCrewCount);
-                SetCell(1, row, count + " " + FieldText(laborTable, laborDescriptionField));
+                SheetSetCell(&m_grid, 1, row, count + " " + LoadedFieldText(laborTable, laborDescriptionField));
             }
-            double b = ParseNumber(FieldText(laborTable, laborBareField));
+            double b = ParseNumber(LoadedFieldText(laborTable, laborBareField));
             double base = 0, dailyBare = 0, dailyOP = 0;
             if (b != 0) {
                 base = b;
@@ -205,7 +193,7 @@ BOOL CCrewLookupDlg::FillCrewGrid()
                 totalBare += dailyBare;
                 laborBare += dailyBare;
             }
-            double o = ParseNumber(FieldText(laborTable, laborOPField));
+            double o = ParseNumber(LoadedFieldText(laborTable, laborOPField));
             if (o != 0) {
                 const double ratio = o / (b != 0 ? base : o);
                 if (kind >= 1 && kind <= 3) o = b * ratio;
@@ -213,17 +201,17 @@ BOOL CCrewLookupDlg::FillCrewGrid()
                 totalOP += dailyOP;
                 laborOP += dailyOP;
             }
-            SetCell(2, row, Number(b));
-            SetCell(3, row, Number(dailyBare));
-            SetCell(4, row, Number(o));
-            SetCell(5, row, Number(dailyOP));
+            SheetSetCell(&m_grid, 2, row, Number(b));
+            SheetSetCell(&m_grid, 3, row, Number(dailyBare));
+            SheetSetCell(&m_grid, 4, row, Number(o));
+            SheetSetCell(&m_grid, 5, row, Number(dailyOP));
         }
         if (!trade) {
             const std::vector<int> equipment = SelectRecords(equipTable, "EquipmentKey", key);
             if (!equipment.empty()) {
                 equipTable.GoToRecord(equipment.front());
                 equipRow = row;
-                const double e = ParseNumber(FieldText(equipTable, equipBareField));
+                const double e = ParseNumber(LoadedFieldText(equipTable, equipBareField));
                 double dailyBare = 0, dailyOP = 0;
                 if (e != 0) {
                     dailyBare = e * q;
@@ -233,20 +221,20 @@ BOOL CCrewLookupDlg::FillCrewGrid()
                     equipBare += dailyBare;
                     equipOP += dailyOP;
                 }
-                SetCell(3, row, Number(dailyBare));
-                SetCell(5, row, Number(dailyOP));
+                SheetSetCell(&m_grid, 3, row, Number(dailyBare));
+                SheetSetCell(&m_grid, 5, row, Number(dailyOP));
             }
         }
     }
 
     if (laborHours != 0) {
         if (laborRow != 0) {
-            SetCell(7, laborRow, Number(laborBare / laborHours));
-            SetCell(8, laborRow, Number(laborOP / laborHours));
+            SheetSetCell(&m_grid, 7, laborRow, Number(laborBare / laborHours));
+            SheetSetCell(&m_grid, 8, laborRow, Number(laborOP / laborHours));
         }
         if (equipRow != 0) {
-            SetCell(7, equipRow, Number(equipBare / laborHours));
-            SetCell(8, equipRow, Number(equipOP / laborHours));
+            SheetSetCell(&m_grid, 7, equipRow, Number(equipBare / laborHours));
+            SheetSetCell(&m_grid, 8, equipRow, Number(equipOP / laborHours));
         }
     }
     const long totalsRow = n + 6;
@@ -257,13 +245,13 @@ BOOL CCrewLookupDlg::FillCrewGrid()
             hours.Format("%d L.H., Daily Totals", static_cast<int>(std::lround(laborHours)));
         else
             hours.Format("%.2f L.H., Daily Totals", laborHours);
-        SetCell(1, totalsRow, hours);
+        SheetSetCell(&m_grid, 1, totalsRow, hours);
     }
-    SetCell(3, totalsRow, Number(totalBare));
-    SetCell(5, totalsRow, Number(totalOP));
+    SheetSetCell(&m_grid, 3, totalsRow, Number(totalBare));
+    SheetSetCell(&m_grid, 5, totalsRow, Number(totalOP));
     const double divisor = laborHours != 0 ? laborHours : 1.0;
-    SetCell(7, totalsRow, Number((laborBare + equipBare) / divisor));
-    SetCell(8, totalsRow, Number((laborOP + equipOP) / divisor));
+    SheetSetCell(&m_grid, 7, totalsRow, Number((laborBare + equipBare) / divisor));
+    SheetSetCell(&m_grid, 8, totalsRow, Number((laborOP + equipOP) / divisor));
     m_nMemberCount = n;
     return TRUE;
 }

@@ -40,7 +40,6 @@ public:
 
     // Layout rows for n members: the spacer at n + 5, the totals at n + 6.
     void FitMemberRows(long n);
-    void SetCell(long column, long row, LPCTSTR text);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

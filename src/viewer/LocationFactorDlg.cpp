@@ -4,6 +4,7 @@
 #include "common/Helpers.h"
 #include "framework/core/Codepage.h"
 #include "tables/TeskTable.h"
+#include "viewer/TableText.h"
 
 #include "framework/Template.h"
 
@@ -94,12 +95,6 @@ constexpr int kSeparatorLength = 126;
 constexpr int kItemTextInset = 7;        // where CBitmapListBox draws an item's text
 constexpr int kFirstColumnHeading = 1076;   // "Material", "Installation", "Total"
 constexpr int kColumnGap = 24;           // between the widest label and the material column
-
-CString FieldText(CTeskTable& table, int field)
-{
-    const int pos = table.GetValuePos(field);
-    return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
-}
 
 }  // namespace
 
@@ -239,9 +234,9 @@ void CLocationFactorDlg::FillFactors(LPCTSTR fileName, int kind)
     table.SelectByKey(TeskSelectNew, zipField, key);
     for (int record = table.m_recordSet.FindNext(-1); record >= 0; record = table.m_recordSet.FindNext(record)) {
         if (table.GoToRecord(record) != record) continue;
-        const CString line = "  " + GetDivisionLabel(FieldText(table, divisionField), kind) +
-                             FieldText(table, materialField) + "\t" + FieldText(table, installationField) + "\t" +
-                             FieldText(table, totalField);
+        const CString line = "  " + GetDivisionLabel(LoadedFieldText(table, divisionField), kind) +
+                             LoadedFieldText(table, materialField) + "\t" + LoadedFieldText(table, installationField) + "\t" +
+                             LoadedFieldText(table, totalField);
         m_listFactors.AddString(line);
     }
 }

@@ -5,6 +5,7 @@
 #include "common/WindowHelpers.h"
 #include "framework/core/Codepage.h"
 #include "viewer/SpreadSheet.h"
+#include "viewer/TableText.h"
 #include "viewer/Viewer.h"
 
 #include <algorithm>
@@ -101,9 +102,7 @@ void CSearchDlg::OnLineSetFocus() { SelectLineEdit(); }
 CString CSearchDlg::IndexText(int record, int field)
 {
     if (field < 0 || m_indexTable.GoToRecord(record) != record) return CString();
-    const int pos = m_indexTable.GetValuePos(field);
-    if (pos < 0) return CString();
-    return Decode1252ToUtf8(m_indexTable.GetText(m_indexTable.GetValueAt(pos)));
+    return LoadedFieldText(m_indexTable, field);
 }
 
 CString CSearchDlg::EntryText(int record)

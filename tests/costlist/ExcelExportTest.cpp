@@ -5,6 +5,7 @@
 #include "costlist/ExcelLink.h"
 #include "framework/core/File.h"
 #include "framework/core/Paths.h"
+#include "grid/Sheet.h"
 
 #include <QDir>
 
@@ -97,6 +98,53 @@ TEST_F(ExcelExport, TextsStayTextsAndReachTheirColumnsPastZ)
     EXPECT_EQ(Cell(book, "AA3").value, "column AA");
     EXPECT_EQ(Cell(book, "AB3").value, "1,234.50");
     EXPECT_EQ(Cell(book, "AB3").kind, "s");
+}
+
+// The assemblies and Division 17 lists: 11 columns, totals in columns E to G.
+TEST_F(ExcelExport, EveryKindHasItsTemplate)
+{
+    for (const char* kind : {"adl", "ddl"}) {
+        SCOPED_TRACE(kind);
+        grid.SetMaxCols(11);
+        grid.SetMaxRows(4);   // header, two lines, spare row, totals
+        for (long r = 1; r <= 2; ++r) {
+            SetCell(1, r, std::to_string(r * 2));
+            SetCell(2, r, "A10" + std::to_string(r));
+            grid.SetCol(5);
+            grid.SetRow(r);
+            grid.SetFormula("A#*7.250000");
+        }
+        grid.SetCol(5);
+        grid.SetRow(4);
+        grid.SetFormula("SUM(E1:E2)");
+        CCostListExportSource source = Source();
+        source.strExtension = kind;
+        const std::string out = Path(std::string(kind) + ".xlsx");
+        ASSERT_TRUE(ExportCostListToExcel(source, out.c_str()));
+        const readers::XlsxBook book = readers::ReadXlsx(out);
+        ASSERT_TRUE(book.error.empty()) << book.error;
+        EXPECT_EQ(Cell(book, "K2").value, "Note");
+        EXPECT_EQ(Cell(book, "E4").value, "=A4*7.250000");
+        EXPECT_EQ(Cell(book, "E6").value, "=SUM(E3:E5)");
+        EXPECT_EQ(Cell(book, "E6").cached, "43.5");
+        EXPECT_EQ(Cell(book, "G6").cached, "0");
+    }
+}
+
+TEST_F(ExcelExport, ATemplateInTheUsersProgramFolderWins)
+{
+    const CString own = GetUserProgramFolder() + "udl.tpl";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(ExportTemplatePath("udl"), bytes));
+    grid::Sheet sheet;
+    ASSERT_TRUE(sheet.Deserialize(bytes));
+    sheet.SetText(grid::Range{2, 2, 2, 2}, "Item");
+    ASSERT_TRUE(AtomicWriteFile(own, sheet.Serialize()));
+    EXPECT_EQ(ExportTemplatePath("udl"), own);
+    MakeUnitList({});
+    const readers::XlsxBook book = Export("own.xlsx");
+    EXPECT_TRUE(DeleteFile(own));
+    EXPECT_EQ(Cell(book, "B2").value, "Item");
 }
 
 TEST_F(ExcelExport, AReportIsWrittenFromRowThreeWithoutInserts)

@@ -6,6 +6,9 @@
 #include "common/Profile.h"
 #include "common/ui/ToggleMessageDlg.h"
 #include "framework/core/File.h"
+#include "viewers/Assm.h"
+#include "viewers/Div17.h"
+#include "viewers/Units.h"
 
 #include <QDir>
 
@@ -166,6 +169,24 @@ TEST_F(WksExport, AReportKeepsEveryRowAndAViewerWithoutWidthsWritesNone)
                            Label(0, 3, "1.1") + Label(1, 3, "Foundations") + Label(3, 3, "4.01") + Label(4, 3, "40100.00") +
                            Label(1, 4, "TOTAL") + Label(5, 4, "100%") + Eof();
     EXPECT_TRUE(SameRecords(Export("report.wks", 1), expected));   // the last row is not taken for a spare row
+}
+
+TEST(WksWidths, TheViewersGiveTheWidthsOfTheirCostListColumns)
+{
+    CUnits units;
+    CAssm assm;
+    CDiv17 div17;
+    struct Case {
+        CViewer* viewer;
+        std::vector<WORD> widths;
+    } cases[] = {{&units, {10, 80, 6, 12, 11, 7, 11, 10, 11, 11, 15, 10, 10, 10}},
+                 {&assm, {10, 80, 6, 12, 11, 10, 10, 10, 10}},
+                 {&div17, {10, 80, 4, 11, 11, 11, 10, 10, 10}}};
+    for (const Case& c : cases) {
+        CWordArray widths;
+        ASSERT_TRUE(c.viewer->GetCostListColumnWidths(widths));
+        EXPECT_EQ(widths.vector(), c.widths) << c.viewer->m_strCostListExt.str();
+    }
 }
 
 TEST_F(WksExport, AFileThatCannotBeCreatedShowsMessage57610EvenWhenSilenced)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 
 namespace {
@@ -106,6 +107,23 @@ TEST_F(TemplateTest, StyleNamesAndDialogUnits)
     CRect r(0, 0, 40, 16);
     dlg.MapDialogRect(&r);
     EXPECT_EQ(r, CRect(0, 0, 60, 26));
+}
+
+namespace {
+QStringList g_qtMessages;
+void RecordQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) { g_qtMessages << text; }
+}  // namespace
+
+TEST_F(TemplateTest, AMissingBitmapIsANullImageAndNoQtMessage)
+{
+    g_qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&RecordQtMessage);
+    const QImage byNumber = AfxLoadBitmapImage(65000u);
+    const QImage byName = AfxLoadBitmapImage("NOSUCHPICTUREU");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(byNumber.isNull());
+    EXPECT_TRUE(byName.isNull());
+    EXPECT_TRUE(g_qtMessages.isEmpty()) << g_qtMessages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TemplateTest, StringTableMenusAndResourceKeys)

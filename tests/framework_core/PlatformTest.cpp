@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -101,6 +102,37 @@ TEST(Platform, StartProgramPassesArgumentsWithoutAShell)
     EXPECT_TRUE(std::filesystem::exists(odd));
     EXPECT_FALSE(std::filesystem::exists(tmp.path() + "a"));
     EXPECT_FALSE(platform.StartProgram("/no/such/program", {}));
+}
+
+// Records what ShellOpen would start.
+class CStartRecorder : public CDefaultPlatform {
+public:
+    std::vector<std::vector<CString>> started;
+    BOOL StartProgram(LPCTSTR program, const std::vector<CString>& arguments) override
+    {
+        std::vector<CString> call{CString(program)};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        started.push_back(call);
+        return TRUE;
+    }
+};
+
+TEST(Platform, ShellOpenTakesEveryPathForAFile)
+{
+    TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() + "odd:");
+    const std::string page = tmp.path() + "odd://page.htm";   // looks like an address
+    std::ofstream(tmp.path() + "odd:/page.htm") << "<html></html>";
+    CStartRecorder platform;
+    ASSERT_TRUE(platform.ShellOpen(page.c_str()));
+    ASSERT_EQ(platform.started.size(), 1u);
+    ASSERT_EQ(platform.started[0].size(), 2u);
+    EXPECT_EQ(platform.started[0][0], "xdg-open");
+    EXPECT_EQ(platform.started[0][1], CString(page.c_str()));
+    // A relative name lies in the program folder: the argument is an absolute path, never an address.
+    ASSERT_TRUE(platform.ShellOpen("http://example/page.htm"));
+    EXPECT_EQ(platform.started[1][1][0], '/');
+    EXPECT_FALSE(platform.ShellOpen(""));
 }
 
 } // namespace

@@ -134,4 +134,49 @@ TEST_F(ProbeTool, TemporaryFoldersGoAndGivenFoldersStay)
     EXPECT_NE(settings.find("Wage Rate for "), std::string::npos) << settings;
 }
 
+TEST_F(ProbeTool, HomeAppliesLocationAndWageAsTheDialogsDo)
+{
+    ProbeRun r = Probe({"--titles", "01", "home", "--location", "021", "--wage", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"caption\tTarvex Demo -  [No Active Project]\n", "letters\tB\n", "mix\t66\n",
+                             "wage\tOpen\n", "location\t1999 Q1 Boston, MA (021)\n", "split\t15\n",
+                             "titles\t Demo Building Construction Costs\\r\\n\\r\\n\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_EQ(r.out.rfind("caption\t", 0), 0u) << r.out;
+
+    // A prefix the table lacks: the warning first, then the national averages.
+    r = Probe({"home", "--location", "999"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("message\tYou have not entered a valid zip code prefix.", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("location\t1999 National Average Costs\nsplit\t0\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Probe({"home", "--wage", "7"}).status, 2);
+}
+
+TEST_F(ProbeTool, ProjectsAndTheInternetPagesInGivenFolders)
+{
+    QDir().mkpath(QString::fromStdString(Path("config")));
+    QDir().mkpath(QString::fromStdString(Path("home")));
+    const std::vector<std::string> env = {"TARVEX_CONFIG_DIR=" + Path("config"), "TARVEX_HOME=" + Path("home")};
+    const std::string home = Path("home");
+    ProbeRun r = Probe({"projects", "--new"}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "message\tAre you sure you would like to create a new project?\n-\t [No Active Project]\t" + home +
+                         "\n*\tNew Project\t" + home + "/Cost0.prj\n");
+    r = Probe({"projects", "--current", "Cost0.prj", "--rename", "Cost0.prj", "Smith Job"}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("*\tNew Project\t" + home + "/Smith Job.prj\n"), std::string::npos) << r.out;
+    EXPECT_NE(ReadAll(Path("config/tarvex.ini")).find("Project Path=" + home + "/Smith Job.prj/"), std::string::npos);
+    r = Probe({"projects", "--erase", "Smith Job.prj"}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(QDir(QString::fromStdString(home + "/Smith Job.ERA")).exists());
+    EXPECT_EQ(Probe({"projects", "--erase", "Nothing.prj"}, env).status, 1);
+
+    r = Probe({"internet", "--user", "Ann Lee", "--company", "Lee & Sons"}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "opened\t" + home + "/INET/Tarvex.htm\n");
+    EXPECT_NE(ReadAll(home + "/INET/Tarvex.htm").find("/tarvex/index.cgi?username=Ann+Lee&amp;company=Lee+%26+Sons\""),
+              std::string::npos);
+    EXPECT_EQ(Probe({"internet", "--user", "Ann"}, env).status, 2);
+}
+
 }  // namespace

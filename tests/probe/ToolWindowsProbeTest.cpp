@@ -82,3 +82,50 @@ TEST_F(ToolWindowsProbe, Crew)
     EXPECT_NE(unknown.err.find("Can't locate the data for the desired crew?"), std::string::npos) << unknown.err;
     EXPECT_EQ(Probe({"crew", "--viewer", "models", "B-1"}).status, 2);
 }
+
+TEST_F(ToolWindowsProbe, SearchAndGoTo)
+{
+    const ProbeRun opened = Probe({"search"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), "032 300 1050    Accessories");
+    const ProbeRun typed = Probe({"search", "CONC"});
+    EXPECT_EQ(Lines(typed.out), 40);
+    EXPECT_EQ(typed.out.substr(0, typed.out.find('\n')), "042 500 1050    Chimneys");
+    EXPECT_NE(typed.out.find("\n042 200 1050    Concrete Block Partitions, Lightweight, Hollow, Not Reinforced\n"),
+              std::string::npos);
+    EXPECT_EQ(Probe({"search", "conc"}).out, typed.out);
+
+    const ProbeRun gone = Probe({"goto", "015-100-1050"});
+    ASSERT_EQ(gone.status, 0) << gone.err;
+    EXPECT_EQ(gone.out.substr(0, gone.out.find('\n')), "015 100 1050");
+    EXPECT_NE(gone.out.find("\n0151001050\n"), std::string::npos) << gone.out;
+    EXPECT_NE(gone.out.find("building exterior, 1 to 5 stories"), std::string::npos) << gone.out;
+    const ProbeRun refused = Probe({"goto", "abc"});
+    EXPECT_EQ(refused.out.substr(0, 4), "abc\n");
+    EXPECT_NE(refused.err.find("Please enter a Line Number"), std::string::npos) << refused.err;
+}
+
+TEST_F(ToolWindowsProbe, Bookmarks)
+{
+    const QString file = m_dir.path() + "/Project.MRK";
+    const ProbeRun added = Probe({"bookmarks", "--file", file, "line", "015 100 1050: Scaffolding", "notes", "one\\ntwo",
+                                  "add", "line", "042 200 1050: Blocks", "add", "select", "015 100 1050: Scaffolding",
+                                  "remove", "save", m_dir.path() + "/Saved"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "042 200 1050: Blocks\n");
+    const ProbeRun again = Probe({"bookmarks", "--file", file});
+    EXPECT_EQ(again.out, "042 200 1050: Blocks\n");
+    const ProbeRun other = Probe({"bookmarks", "--viewer", "assemblies", "--file", file});
+    EXPECT_EQ(other.out, "");
+    const ProbeRun loaded = Probe({"bookmarks", "--file", m_dir.path() + "/New.MRK", "load", m_dir.path() + "/Saved.MRK"});
+    EXPECT_EQ(loaded.out, "042 200 1050: Blocks\n");
+    EXPECT_EQ(Probe({"bookmarks", "--file", file, "select", "nothing like it"}).status, 2);
+}
+
+TEST_F(ToolWindowsProbe, UnitOfMeasure)
+{
+    EXPECT_EQ(Probe({"dictionary", "--unit", "C.S.F."}).out, "C.S.F.\tOne hundred square feet\n");
+    const ProbeRun differs = Probe({"dictionary", "--unit", "c.s.f."});
+    EXPECT_EQ(differs.status, 3);
+    EXPECT_NE(differs.err.find("beep"), std::string::npos);
+}

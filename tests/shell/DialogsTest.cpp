@@ -303,6 +303,49 @@ TEST_F(OpenTitlesTest, HoverPagesAndPictures)
     });
 }
 
+TEST_F(OpenTitlesTest, PicturesWiderThanThePageAreScaledIntoIt)
+{
+    // 300 and 200 pixels side by side in a page text 264 pixels wide: both scaled by one factor.
+    QImage wide(300, 120, QImage::Format_RGB32), narrow(200, 60, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    narrow.fill(Qt::green);
+    wide.save(QString::fromUtf8((data + "HTML/images/opena.bmp").GetString()), "BMP");
+    narrow.save(QString::fromUtf8((data + "HTML/images/openb.bmp").GetString()), "BMP");
+    Run({}, [&](COpenTitlesDlg& d) {
+        CRect client, first, second, page, ok;
+        d.GetClientRect(&client);
+        d.m_picture1.GetWindowRect(&first);
+        d.m_picture2.GetWindowRect(&second);
+        d.GetDlgItem(1102)->GetWindowRect(&page);
+        d.GetDlgItem(IDOK)->GetWindowRect(&ok);
+        for (CRect* r : {&first, &second, &page, &ok}) d.ScreenToClient(r);
+        EXPECT_EQ(second.left, first.right);
+        EXPECT_LE(second.right, page.right);
+        EXPECT_GE(second.right, page.right - 2);
+        EXPECT_LE(second.right, client.right);
+        // One factor, aspect kept.
+        EXPECT_NEAR(first.Width() * 200.0 / 300.0, second.Width(), 1.5);
+        EXPECT_NEAR(first.Height() * 300.0 / 120.0, first.Width(), 3.0);
+        EXPECT_NEAR(second.Height() * 200.0 / 60.0, second.Width(), 4.0);
+        // The text below both pictures and above the buttons.
+        EXPECT_GE(page.top, std::max(first.bottom, second.bottom));
+        EXPECT_LE(page.bottom, ok.top);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    // Pictures that fit keep their natural size.
+    QImage small(40, 20, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    small.save(QString::fromUtf8((data + "HTML/images/opena.bmp").GetString()), "BMP");
+    small.save(QString::fromUtf8((data + "HTML/images/openb.bmp").GetString()), "BMP");
+    Run({}, [&](COpenTitlesDlg& d) {
+        CRect first;
+        d.m_picture1.GetWindowRect(&first);
+        EXPECT_EQ(first.Width(), 40);
+        EXPECT_EQ(first.Height(), 20);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
 TEST(OpenTitlesPictures, NamesComeFromTheMarkupAndStayInTheirFolder)
 {
     struct Case {

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     QDir().mkpath(home.path() + "/resources");
     QApplication app(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Every template as the build lays them out (bars, views and dialogs in one "ui/" folder).
+    AfxAddResourceFolder(TARVEX_BINARY_DIR "/share/tarvex");
     AfxAddResourceFolder(TARVEX_SOURCE_DIR "/resources");
     // The templates of resources/dialogs as the build copies them (the Common Additives window is made
     // with the frame).

@@ -128,3 +128,38 @@ TEST_F(ToolsTest, ThePositionIsRememberedAndTheSizeIsNot)
     EXPECT_NE(rect.Width(), 500);
     delete window;
 }
+
+TEST_F(ToolsTest, TheViewersButtonsShowHideAndShowAndDeactivationClosesAll)
+{
+    SetCurrentLine(13, 2, "0222540010");
+    ASSERT_TRUE(viewer.ShowGoToLineWindow());
+    ASSERT_NE(viewer.m_pGoToWnd, nullptr);
+    EXPECT_TRUE(viewer.m_pGoToWnd->IsWindowVisible());
+    EXPECT_EQ(ControlText(viewer.m_pGoToWnd, 1041), "022 254 0010");
+    viewer.ShowGoToLineWindow();
+    EXPECT_FALSE(viewer.m_pGoToWnd->IsWindowVisible());
+    SetCurrentLine(13, 3, "0331000050");
+    viewer.ShowGoToLineWindow();
+    EXPECT_TRUE(viewer.m_pGoToWnd->IsWindowVisible());
+    EXPECT_EQ(ControlText(viewer.m_pGoToWnd, 1041), "033 100 0050");
+
+    viewer.ShowSearchOnKeywordWindow();
+    viewer.ShowBookmarksWindow();
+    ASSERT_NE(viewer.m_pSearchWnd, nullptr);
+    ASSERT_NE(viewer.m_pBookmarksWnd, nullptr);
+    QPointer<QWidget> bookmarks = viewer.m_pBookmarksWnd->GetSafeHwnd();
+    viewer.Activate(FALSE);
+    EXPECT_EQ(viewer.m_pGoToWnd, nullptr);
+    EXPECT_EQ(viewer.m_pSearchWnd, nullptr);
+    EXPECT_EQ(viewer.m_pBookmarksWnd, nullptr);
+    Pump();
+    EXPECT_TRUE(bookmarks.isNull());
+
+    // Escape: the window goes and the viewer's pointer with it; the next press makes a new one.
+    viewer.ShowGoToLineWindow();
+    QTest::keyClick(viewer.m_pGoToWnd->GetSafeHwnd(), Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(viewer.m_pGoToWnd, nullptr);
+    viewer.ShowGoToLineWindow();
+    EXPECT_NE(viewer.m_pGoToWnd, nullptr);
+}

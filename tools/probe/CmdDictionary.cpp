@@ -23,8 +23,7 @@ int RunDictionary(probe::CProbe& probe, probe::CArgs& args)
     if (abbreviations && unit) probe::Fail(probe::kExitUsage, "--abbreviations and --unit exclude each other");
     if (next && previous) probe::Fail(probe::kExitUsage, "--next and --previous exclude each other");
     if (unit && words.empty()) probe::Fail(probe::kExitUsage, "--unit needs the unit to explain");
-    std::string typed;
-    for (const std::string& word : words) typed += (typed.empty() ? "" : " ") + word;
+    const std::string typed = probe::JoinWords(words);
 
     probe.Start();
     CString word, definition;

@@ -9,6 +9,7 @@
 #include "framework/core/Paths.h"
 #include "grid/GridControl.h"
 #include "shell/ContentView.h"
+#include "tables/TeskTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,42 +35,23 @@ int ModeOfExtension(const CString& path)
     return ext == "udl" ? 1 : ext == "adl" ? 2 : ext == "ddl" ? 3 : ext == "mdl" ? 4 : 0;
 }
 
-CViewer& ViewerOfMode(CContentView& view, int mode)
+// Without --titles a model CostList is opened on the titles with models (HasModels "Y").
+void UseTitlesWithModels(probe::CProbe& probe)
 {
-    switch (mode) {
-    case 1: return view.m_units;
-    case 2: return view.m_assm;
-    case 3: return view.m_div17;
-    default: return view.m_model;
-    }
-}
-
-// The window made as the viewer makes it on first use; the hand-over of ShowCostList where the viewer's
-// own is not there yet.
-CCostListDlg* OpenCostList(probe::CProbe& probe, CViewer& viewer)
-{
-    viewer.ShowCostList();
-    if (!viewer.m_pCostList) {
-        CCostListWindow* w = NewCostListWindow();
-        if (!w) return nullptr;
-        w->m_ppOwnerSlot = &viewer.m_pCostList;
-        w->m_pViewer = &viewer;
-        w->m_pViewerGrid = viewer.m_pGrid;
-        w->m_strMasterFile = theSettings.m_strProgramFolder + viewer.m_strMasterCostList;
-        w->m_strProjectFile = viewer.m_strProjectCostList;
-        w->m_strFilter = viewer.m_strCostListFilter;
-        w->m_strExtension = viewer.m_strCostListExt;
-        w->m_bStayHidden = viewer.m_bCostListHidden;
-        w->m_bReportFirst = viewer.m_bCostListReportFirst;
-        w->m_nMenuId = viewer.m_nCostListMenu;
-        viewer.m_pCostList = w;
-        if (!w->Create() && viewer.m_pCostList == w) {
-            viewer.m_pCostList = nullptr;
-            delete w;
-        }
-    }
-    probe.RunUntilIdle();
-    return dynamic_cast<CCostListDlg*>(viewer.m_pCostList);
+    if (!probe.options.titles.empty()) return;
+    const CString release = AddTrailingSlash(probe.options.release.IsEmpty()
+                                                 ? GetExecutableFolder() + "../share/tarvex/CostDemo/"
+                                                 : probe.options.release);
+    CTeskTable books;
+    if (!books.Open((release + "BookCode.tsk").str())) return;   // Start reports the release
+    auto text = [&books](const char* field) {
+        const int f = books.GetFieldIndex(field);
+        const int pos = f < 0 ? -1 : books.GetValuePos(f);
+        return pos < 0 ? CString() : CString(books.GetText(books.GetValueAt(pos)));
+    };
+    for (int n = 0; n < books.GetRecordCount(); ++n)
+        if (books.LoadRecord(n) && text("HasModels") == "Y" && text("BookCode") != "00")
+            probe.options.titles.push_back(text("BookCode"));
 }
 
 // The texts of the messages and dialogs among event lines, and the opens as "open: <path>".
@@ -112,6 +94,7 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     std::ostream* events = probe.platform.events;
     probe.platform.events = nullptr;
     probe.platform.policy = probe::AnswerPolicy::No;
+    if (mode == 4) UseTitlesWithModels(probe);
     probe.Start();
 
     // The file becomes the viewer's project CostList in a project folder of the probe's own.
@@ -127,12 +110,14 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     theSettings.m_strProjectPath = folder.Left(folder.GetLength() - 1);
     theSettings.m_strProjectConfigFile = folder + "Settings.cfg";
     probe.SetMode(mode);
-    CViewer& viewer = ViewerOfMode(*probe.View(), mode);
+    CViewer& viewer = *probe.View()->ViewerOfMode(mode);
     const char* lists[4] = {"Project.UDL", "Project.ADL", "Project.DDL", "Project.MDL"};
     viewer.m_strProjectCostList = folder + lists[mode - 1];
     if (!AtomicWriteFile(viewer.m_strProjectCostList, bytes))
         probe::Fail(probe::kExitBadInput, "cannot copy " + file.str() + " into the project folder");
-    CCostListDlg* window = OpenCostList(probe, viewer);
+    viewer.ShowCostList();
+    probe.RunUntilIdle();
+    auto* window = dynamic_cast<CCostListDlg*>(viewer.m_pCostList);
     if (!window) probe::Fail(probe::kExitBadInput, "the CostList window did not open on " + file.str());
     if (detail) {
         window->ShowDetailView();

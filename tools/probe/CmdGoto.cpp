@@ -16,8 +16,7 @@ int RunGoto(probe::CProbe& probe, probe::CArgs& args)
     const probe::ViewerChoice choice = probe::ChooseViewer(args);
     const std::vector<std::string> words = args.Rest();
     if (words.empty()) probe::Fail(probe::kExitUsage, "goto needs the line to type");
-    std::string typed;
-    for (const std::string& word : words) typed += (typed.empty() ? "" : " ") + word;
+    const std::string typed = probe::JoinWords(words);
     probe.Start();
     probe.SetMode(choice.mode);
     CViewer& viewer = probe::ViewerOf(probe, choice.mode);

@@ -32,8 +32,7 @@ int RunSearch(probe::CProbe& probe, probe::CArgs& args)
         return probe::kExitRefused;
     }
     if (!words.empty()) {
-        std::string typed;
-        for (const std::string& word : words) typed += (typed.empty() ? "" : " ") + word;
+        const std::string typed = probe::JoinWords(words);
         probe::TypeText(window, IDC_KEYWORD_EDIT, typed.c_str());
         probe.RunUntilIdle();
     }

@@ -66,6 +66,13 @@ std::vector<CString> ListEntries(CWnd* window, int id)
     return entries;
 }
 
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
 void WriteLine(CProbe& probe, const std::string& line) { probe.out << line << '\n'; }
 
 }  // namespace probe

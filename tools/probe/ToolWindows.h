@@ -27,6 +27,8 @@ void ClickButton(CWnd* window, int id);
 void TypeText(CWnd* window, int id, const CString& text);
 // The texts of a list box's entries, in list order.
 std::vector<CString> ListEntries(CWnd* window, int id);
+// Words joined by single blanks.
+std::string JoinWords(const std::vector<std::string>& words);
 // One line of standard output, ending in a line feed.
 void WriteLine(CProbe& probe, const std::string& line);
 

@@ -13,7 +13,7 @@
 namespace probe {
 namespace {
 
-constexpr const char* kPdfPrinter = "Probe PDF";
+constexpr const char* kPdfPrinter = "Probe Printer";   // the printer of the costlist command too
 
 int RunReport(CProbe& probe, CArgs& args)
 {

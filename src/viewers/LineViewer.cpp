@@ -22,6 +22,15 @@ CString FieldText(CTeskTable& table, int field)
     return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
 }
 
+const char* Indent(const CString& code)
+{
+    if (code == "1") return "  ";
+    if (code == "2") return "    ";
+    if (code == "3") return "      ";
+    if (code == "4" || code == "5") return "        ";
+    return "";
+}
+
 namespace {
 
 void Select(CTeskTable& table, int op, const char* field, const CString& key)
@@ -210,7 +219,7 @@ long FindParentLine(CTeskTable& table, const CBitArray& boldSet, const CString& 
 }
 
 BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int position, const CString& number,
-                           LPCTSTR descField, CNavigationOutline& outline)
+                           LPCTSTR descField, CNavigationOutline& outline, const SectionStyle& style)
 {
     CTableState keep(table);
     if (!UseBoldSet(table, boldSet, CString())) return FALSE;
@@ -248,17 +257,29 @@ BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int posi
         const int chars = std::atoi(FieldText(table, fChars));
         if (chars != 0 && chars < desc.GetLength()) desc = desc.Left(chars + 1);
         desc = TrimSpaces(desc);
-        if (desc == previousDesc) continue;
+        if (desc == previousDesc) {
+            // A run of one description is one entry, marked "..." when the style says so.
+            const int last = outline.GetCount() - 1;
+            if (style.markRepeats && last >= 0) {
+                const CString shown = outline.GetText(last);
+                if (shown.IsEmpty() || shown[shown.GetLength() - 1] != '.') outline.m_texts.SetAt(last, shown + "...");
+            }
+            continue;
+        }
         previousDesc = desc;
         CString menu = desc;
-        if (full.GetLength() >= 10) menu.Format("%s %s %s", full.Mid(3, 3).GetString(), full.Right(4).GetString(), desc.GetString());
+        if (full.GetLength() >= 10 && style.lastFour)
+            menu.Format("%s %s %s", full.Mid(3, 3).GetString(), full.Right(4).GetString(), desc.GetString());
+        else if (full.GetLength() >= 10)
+            menu.Format("%s %s", full.Mid(3, 3).GetString(), desc.GetString());
         outline.AddEntry(0, record, full, menu, -1);
     }
     return TRUE;
 }
 
-int SectionBreakInterval(int count)
+int SectionBreakInterval(int count, const SectionStyle& style)
 {
+    if (style.breakEvery > 0) return style.breakEvery;
     if (count <= 11) return 12;
     const int columns = count / 12;
     return 12 + (count % 12 + columns - 1) / columns;

@@ -50,14 +50,26 @@ BOOL HasDivision(CTeskTable& table, const CString& division);
 long FindParentLine(CTeskTable& table, const CBitArray& boldSet, const CString& division, int& position,
                     const CString& number);
 
+// How the section popup shows its entries.
+struct SectionStyle {
+    BOOL lastFour = TRUE;        // "subsection last-four description", else "subsection description"
+    BOOL markRepeats = FALSE;    // a repeated description adds "..." to the entry before (unless it ends in
+                                 // "."), else adds nothing
+    int breakEvery = 0;          // column breaks every n entries; 0: 12, the remainder spread over the columns
+};
+
 // The section popup's entries (level 0, record, line number, text, -1) of the section of number (or, when
 // number is empty, of the bold line at position): each distinct description (cut to FormatCharacters + 1
-// when that is smaller, then trimmed) once, as "subsection last-four description" for full line numbers.
-// The table's record set and record are restored. FALSE when the set does not fit the table.
+// when that is smaller, then trimmed) once, in the style's text for full line numbers (the description
+// alone for shorter ones). The table's record set and record are restored. FALSE when the set does not fit
+// the table.
 BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int position, const CString& number,
-                           LPCTSTR descField, CNavigationOutline& outline);
+                           LPCTSTR descField, CNavigationOutline& outline, const SectionStyle& style = {});
 // The popup's column-break interval for count entries.
-int SectionBreakInterval(int count);
+int SectionBreakInterval(int count, const SectionStyle& style = {});
+
+// The blanks in front of a description by its indent code: "1" 2, "2" 4, "3" 6, "4" and "5" 8, else none.
+const char* Indent(const CString& code);
 
 // The text of a field's first value in the table's loaded record (empty when none).
 CString FieldText(CTeskTable& table, int field);

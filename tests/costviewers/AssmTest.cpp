@@ -495,22 +495,8 @@ protected:
     void SetUp() override
     {
         AssmTest::SetUp();
-        RegisterCostListWindow();
-        assm.m_strProjectCostList = Folder("home") + "Project.ADL";
-        CCostListWindow* w = NewCostListWindow();
-        ASSERT_NE(w, nullptr);
-        w->m_ppOwnerSlot = &assm.m_pCostList;
-        w->m_strMasterFile = GetProgramFolder("") + assm.m_strMasterCostList;
-        w->m_strProjectFile = assm.m_strProjectCostList;
-        w->m_strFilter = assm.m_strCostListFilter;
-        w->m_strExtension = assm.m_strCostListExt;
-        w->m_pViewer = &assm;
-        w->m_pViewerGrid = &grid;
-        assm.m_pCostList = w;
-        ASSERT_TRUE(w->Create());
-        window = static_cast<CCostListDlg*>(w);
-        window->m_bMakeSoundOnTransfer = FALSE;
-        window->m_bCheckForDuplicates = FALSE;
+        window = OpenCostList(assm);
+        ASSERT_NE(window, nullptr);
         lines = window->GetLinesGrid();
     }
     void TearDown() override
@@ -519,26 +505,8 @@ protected:
         Pump();
     }
     // Adds the viewer row as To List does.
-    void Add(long row, const char* quantity = "2.000")
-    {
-        grid.SetBlockMode(FALSE);
-        grid.SetCol(2);
-        grid.SetRow(row);
-        grid.SetAction(0);
-        assm.m_quantityEdit.SetWindowText(quantity);
-        window->OnAddCurrentLine();
-    }
-    CString Line(long row)
-    {
-        CString text;
-        for (long c = 1; c <= 10; ++c) {
-            lines->SetBlockMode(FALSE);
-            lines->SetCol(c);
-            lines->SetRow(row);
-            text += (c > 1 ? "|" : "") + lines->GetText();
-        }
-        return text;
-    }
+    void Add(long row, const char* quantity = "2.000") { AddLine(assm, row, quantity); }
+    CString Line(long row) { return ListLine(lines, row); }
 
     CCostListDlg* window = nullptr;
     CSpreadSheet* lines = nullptr;

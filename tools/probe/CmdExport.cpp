@@ -1,5 +1,6 @@
 // tarvex-probe export: a CostList file exported through its viewer's CostList window, as File / Export
 // does after the dialog, to a workbook, a WKS worksheet or a text file.
+#include "probe/ModelProbe.h"
 #include "probe/Probe.h"
 
 #include "common/AppSettings.h"
@@ -74,6 +75,7 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     std::ostream* events = probe.platform.events;
     probe.platform.events = nullptr;
     probe.platform.policy = probe::AnswerPolicy::No;
+    if (mode == 4) probe::UseModelTitles(probe);   // a model CostList: the titles with models
     probe.Start();
 
     // The file becomes the viewer's project CostList in a project folder of the probe's own.

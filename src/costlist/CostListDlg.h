@@ -183,6 +183,7 @@ public:
     // ("damaged", "not-opened", "user-file-unreadable", "save-failed"); read by tools and tests.
     CStringArray m_shownMessages;
     BOOL m_bLastPrintOk = FALSE;      // the result of the last File / Print
+    BOOL m_bLastAddCopied = FALSE;    // the last Add Current Line had the viewer write its line
 
     // The sort state shared by every CostList window of the process.
     static long s_nLastSortColumn;

@@ -15,7 +15,6 @@
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>

@@ -139,6 +139,7 @@ void CCostListDlg::UpdateTotals()
 
 void CCostListDlg::OnAddCurrentLine()
 {
+    m_bLastAddCopied = FALSE;
     if (!m_pViewer) return;
     ForgetRemembered();
     m_nDuplicateColumn = -1;
@@ -196,6 +197,7 @@ void CCostListDlg::OnAddCurrentLine()
         ForgetRemembered();
         return;
     }
+    m_bLastAddCopied = TRUE;
     SetRowColor(m - 1, m_crNormalText);
     UpdateTotals();
     ForgetRemembered();

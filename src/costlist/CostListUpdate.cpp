@@ -131,7 +131,10 @@ void CCostListDlg::OnUpdateEntireCostList()
                 m_pViewer->m_bResetAfterFill = TRUE;
             }
         } else if (GoToLineInTitle()) {
+            // A re-add that wrote no line (the model gave none) leaves the report as it was.
+            m_bLastAddCopied = FALSE;
             if (m_pViewer) m_pViewer->AddCurrentLineToCostList();
+            if (!m_bLastAddCopied) complete = FALSE;
         } else {
             // The model was not found: the report keeps what it has.
             complete = FALSE;

@@ -1,5 +1,6 @@
 #include "costlist/ExcelLink.h"
 
+#include "framework/core/Codepage.h"
 #include "framework/core/File.h"
 #include "framework/core/Platform.h"
 #include "grid/Sheet.h"
@@ -22,23 +23,6 @@ constexpr long kWorkbookMaxRows = LXW_ROW_MAX;
 constexpr size_t kMaxTemplateBytes = 64u << 20;
 
 // ---- texts -----------------------------------------------------------------------------------------------------------
-
-// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
-size_t SequenceLength(const std::string& s, size_t i)
-{
-    const unsigned char b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return 1;
-    size_t len = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    const unsigned char b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
-    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
-    if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
-    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // beyond U+10FFFF
-    return len;
-}
 
 // A grid formula in the workbook's notation: '#' (the cell's own row) becomes the row number.
 std::string WorkbookFormula(const std::string& text, long row)
@@ -318,7 +302,8 @@ std::string CExcelLink::CleanText(const std::string& text)
     out.reserve(text.size());
     long characters = 0;
     for (size_t i = 0; i < text.size() && characters < kExcelMaxTextLength; ++characters) {
-        const size_t len = SequenceLength(text, i);
+        char32_t c = 0;
+        const size_t len = NextUtf8CodePoint(text, i, c);
         if (text[i] == '\r') {   // line breaks of a cell are LF
             out += '\n';
             i += i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;

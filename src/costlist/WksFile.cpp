@@ -89,23 +89,6 @@ const char* AsciiForm(char32_t c)
     }
 }
 
-// Decodes one well-formed UTF-8 sequence at s[i] (0 when malformed there).
-size_t Utf8Length(const std::string& s, size_t i, char32_t& c)
-{
-    const unsigned char b0 = static_cast<unsigned char>(s[i]);
-    size_t len = b0 < 0x80 ? 1 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return 0;
-    c = len == 1 ? b0 : len == 2 ? b0 & 0x1F : len == 3 ? b0 & 0x0F : b0 & 0x07;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return len;
-}
-
 }  // namespace
 
 std::string WksLabelBytes(LPCTSTR utf8)
@@ -115,7 +98,7 @@ std::string WksLabelBytes(LPCTSTR utf8)
     prepared.reserve(in.size());
     for (size_t i = 0; i < in.size();) {
         char32_t c = 0;
-        const size_t len = Utf8Length(in, i, c);
+        const size_t len = NextUtf8CodePoint(in, i, c);
         if (len == 0) {
             prepared += '?';   // a byte that is not UTF-8
             ++i;
@@ -287,54 +270,50 @@ BYTE* CWksFile::AddCellRecord(LPCTSTR lpszTypeName, int nLength)
     return AddRecord(lpszTypeName, m_records.GetSize() - 1, nLength);
 }
 
-BOOL CWksFile::AddLabel(WORD col, WORD row, LPCTSTR lpszText, BYTE format)
+BYTE* CWksFile::AddCell(LPCTSTR lpszTypeName, int nLength, WORD col, WORD row, BYTE format)
 {
-    const std::string text = WksLabelBytes(lpszText);
-    BYTE* p = AddCellRecord("LABEL", static_cast<int>(text.size()) + 7);
-    if (!p) return FALSE;
+    BYTE* p = AddCellRecord(lpszTypeName, nLength);
+    if (!p) return nullptr;
     p[0] = format;
     PutWord(p + 1, col);
     PutWord(p + 3, row);
-    p[5] = '\'';   // left-aligned label
-    std::memcpy(p + 6, text.data(), text.size());
-    p[6 + text.size()] = 0;
+    return p + 5;
+}
+
+BOOL CWksFile::AddLabel(WORD col, WORD row, LPCTSTR lpszText, BYTE format)
+{
+    const std::string text = WksLabelBytes(lpszText);
+    BYTE* p = AddCell("LABEL", static_cast<int>(text.size()) + 7, col, row, format);
+    if (!p) return FALSE;
+    p[0] = '\'';   // left-aligned label
+    std::memcpy(p + 1, text.data(), text.size());
+    p[1 + text.size()] = 0;
     return TRUE;
 }
 
 BOOL CWksFile::AddInteger(WORD col, WORD row, short value, BYTE format)
 {
-    BYTE* p = AddCellRecord("INTEGER", 7);
-    if (!p) return FALSE;
-    p[0] = format;
-    PutWord(p + 1, col);
-    PutWord(p + 3, row);
-    PutWord(p + 5, static_cast<WORD>(value));
-    return TRUE;
+    BYTE* p = AddCell("INTEGER", 7, col, row, format);
+    if (p) PutWord(p, static_cast<WORD>(value));
+    return p != nullptr;
 }
 
 BOOL CWksFile::AddNumber(WORD col, WORD row, double value, BYTE format)
 {
-    BYTE* p = AddCellRecord("NUMBER", 13);
-    if (!p) return FALSE;
-    p[0] = format;
-    PutWord(p + 1, col);
-    PutWord(p + 3, row);
-    PutDouble(p + 5, value);
-    return TRUE;
+    BYTE* p = AddCell("NUMBER", 13, col, row, format);
+    if (p) PutDouble(p, value);
+    return p != nullptr;
 }
 
 BOOL CWksFile::AddFormula(WORD col, WORD row, double result, const CWksFormula& formula, BYTE format)
 {
     const int codeLength = formula.GetSize();
     if (codeLength > 0x7FFF - 15) return FALSE;
-    BYTE* p = AddCellRecord("FORMULA", 15 + codeLength);
+    BYTE* p = AddCell("FORMULA", 15 + codeLength, col, row, format);
     if (!p) return FALSE;
-    p[0] = format;
-    PutWord(p + 1, col);
-    PutWord(p + 3, row);
-    PutDouble(p + 5, result);
-    PutWord(p + 13, static_cast<WORD>(codeLength));
-    if (codeLength > 0) std::memcpy(p + 15, formula.GetData(), static_cast<size_t>(codeLength));
+    PutDouble(p, result);
+    PutWord(p + 8, static_cast<WORD>(codeLength));
+    if (codeLength > 0) std::memcpy(p + 10, formula.GetData(), static_cast<size_t>(codeLength));
     return TRUE;
 }
 

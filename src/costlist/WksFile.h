@@ -108,6 +108,8 @@ public:
 
 private:
     BYTE* AddCellRecord(LPCTSTR lpszTypeName, int nLength);
+    // A cell record: format byte, column and row words; the data after them.
+    BYTE* AddCell(LPCTSTR lpszTypeName, int nLength, WORD col, WORD row, BYTE format);
 
     CObArray m_records;         // of CWksRecord, owned
 };

@@ -348,16 +348,17 @@ const QStaticText& GridWidget::CachedText(const std::string& text, std::uint32_t
     return m_texts.emplace(std::move(key), std::move(st)).first->second;
 }
 
-void GridWidget::paintEvent(QPaintEvent*)
+void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    PaintContents(p);
+    PaintContents(p, event->rect());
 }
 
-void GridWidget::PaintContents(QPainter& p)
+void GridWidget::PaintContents(QPainter& p, const QRect& exposed)
 {
     QRect view = ViewportRect();
-    p.fillRect(rect(), Qt::white);
+    const QRect area = exposed.isEmpty() ? rect() : exposed;
+    p.fillRect(area, Qt::white);
     if (!m_ctl) return;
     const Sheet& s = m_ctl->GetSheet();
     if (m_fonts.size() > 4096) m_fonts.clear();
@@ -390,8 +391,42 @@ void GridWidget::PaintContents(QPainter& p)
 
     p.save();
     p.setClipRect(view);
-    for (const Span& r : rows)
-        for (const Span& c : cols) PaintCell(p, c.index, r.index, QRect(c.at, r.at, c.size, r.size));
+    for (const Span& r : rows) {
+        // Rows and cells outside the exposed area are left as they are (a spill may start left of it).
+        if (r.at > area.bottom() || r.at + r.size <= area.top()) continue;
+        std::vector<Spill> spills;
+        for (const Span& c : cols) {
+            if (c.at > area.right()) continue;
+            Spill spill;
+            PaintCell(p, c.index, r.index, QRect(c.at, r.at, c.size, r.size), &spill);
+            if (!spill.text.empty()) spills.push_back(std::move(spill));
+        }
+        for (const Spill& spill : spills) {
+            // Over the following visible cells of the row that hold nothing.
+            int right = spill.inner.right();
+            bool after = false;
+            for (const Span& c : cols) {
+                if (c.index == spill.col) {
+                    after = true;
+                    continue;
+                }
+                if (!after) continue;
+                const Cell* next = s.FindCell(c.index, r.index);
+                if ((next && next->value.kind != Value::Empty) ||
+                    s.Style(s.StyleIdAt(c.index, r.index)).type == kTypeHeaderButton)
+                    break;
+                right = c.at + c.size - 1 - kTextPadding;
+            }
+            const QRect clip(spill.inner.left(), spill.inner.top(), right - spill.inner.left() + 1, spill.inner.height());
+            const QStaticText& t = CachedText(spill.text, spill.styleId);
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.setPen(ToQColor(s.Style(spill.styleId).foreColor));
+            p.setFont(CachedFont(spill.styleId));
+            p.drawStaticText(QPointF(spill.inner.left(), spill.inner.top() + (spill.inner.height() - t.size().height()) / 2.0), t);
+            p.restore();
+        }
+    }
 
     // Selection and active cell.
     auto selRange = [&](long a, long b, long count, long& lo, long& hi) {
@@ -431,7 +466,7 @@ void GridWidget::PaintContents(QPainter& p)
     p.fillRect(QRect(view.width(), view.height(), width() - view.width(), height() - view.height()), palette().window());
 }
 
-void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc)
+void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc, Spill* spill)
 {
     const Sheet& s = m_ctl->GetSheet();
     std::uint32_t styleId = s.StyleIdAt(col, row);
@@ -496,13 +531,20 @@ void GridWidget::PaintCell(QPainter& p, long col, long row, const QRect& rc)
             else if (align == Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2.0;
             double y = inner.top() + (inner.height() - size.height()) / 2.0;
             bool clip = size.width() > inner.width() || size.height() > inner.height();
-            if (clip) {
-                p.save();
-                p.setClipRect(inner, Qt::IntersectClip);
+            if (spill && !header && !numeric && align == Qt::AlignLeft && size.width() > inner.width()) {
+                spill->col = col;
+                spill->styleId = styleId;
+                spill->text = text;
+                spill->inner = QRect(inner.left(), rc.top(), inner.width(), rc.height());
+            } else {
+                if (clip) {
+                    p.save();
+                    p.setClipRect(inner, Qt::IntersectClip);
+                }
+                p.setFont(CachedFont(styleId));
+                p.drawStaticText(QPointF(x, y), t);
+                if (clip) p.restore();
             }
-            p.setFont(CachedFont(styleId));
-            p.drawStaticText(QPointF(x, y), t);
-            if (clip) p.restore();
         }
     }
     p.setPen(header ? kHeaderLine : kGridLine);

@@ -64,7 +64,8 @@ public:
 
     static QFont FontFor(const CellStyle& s);
     // Paints the visible part of the grid (the paint event and the benchmarks call it).
-    void PaintContents(QPainter& p);
+    // Paints the cells that meet exposed (all of them when it is empty).
+    void PaintContents(QPainter& p, const QRect& exposed = QRect());
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -86,7 +87,15 @@ private:
     int FrozenWidth() const;
     const QFont& CachedFont(std::uint32_t styleId);
     const QStaticText& CachedText(const std::string& text, std::uint32_t styleId);
-    void PaintCell(QPainter& p, long col, long row, const QRect& rc);
+    // A left-aligned single-line text wider than its cell, drawn once its row is painted: it runs on over the
+    // empty cells to its right, as in a spreadsheet.
+    struct Spill {
+        long col = 0;
+        std::uint32_t styleId = 0;
+        std::string text;
+        QRect inner;
+    };
+    void PaintCell(QPainter& p, long col, long row, const QRect& rc, Spill* spill = nullptr);
     void PaintBorders(QPainter& p, const CellStyle& s, const QRect& rc);
     bool NearColumnBorder(const QPoint& p, long& col) const;
     void PressAt(QMouseEvent* e, bool doubleClick);

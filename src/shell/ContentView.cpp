@@ -179,8 +179,8 @@ void CContentView::OnInitialUpdate()
         frame->m_wndModelToolBar.m_pOwnerViewer = &m_model;
         frame->m_wndModelCostCalc.m_pOwnerViewer = &m_model;
         frame->m_wndModelSelectBar.m_pOwnerViewer = &m_model;
-        frame->m_wndCommonAdditives.m_pViewer = &m_model;
-        frame->m_wndCommonAdditives.m_pLayoutGrid = &m_modelGrid;
+        frame->m_wndCommonAdditives.m_viewer = &m_model;
+        frame->m_wndCommonAdditives.m_targetWnd = &m_modelGrid;
         m_model.m_additivesGrid = frame->m_wndCommonAdditives.GetGrid();
         m_units.BindButtons(&frame->m_wndUnitsToolBar);
         m_units.BindEditControls(&frame->m_wndUnitsCostCalc);

@@ -208,7 +208,7 @@ BOOL CMainFrame::CreateBars()
     for (CColoredDialogBar* bar : {&m_wndUnitsCostCalc, &m_wndAssmCostCalc, &m_wndDiv17CostCalc, &m_wndModelCostCalc})
         bar->SetWindowText("CostCalc");
 
-    if (!m_wndCommonAdditives.CreateHidden(this)) return FALSE;
+    if (!m_wndCommonAdditives.CreateIfNeeded(this)) return FALSE;
 
     // Mode bar.
     m_wndModeBar.m_bNoPainter = TRUE;

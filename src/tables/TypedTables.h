@@ -9,6 +9,13 @@
 
 #include "tables/TeskTable.h"
 
+// Applies the records whose field `field` holds exactly `text` to the table's record set, as
+// SelectByKey does with op, except that a text the field does not hold (or a field the table lacks)
+// is an empty selection for TeskSelectNew and TeskSelectAnd too: an intersection with it empties the
+// set. TeskSelectOr and TeskSelectAndNot with such a text change nothing. False when the table is
+// not open.
+bool SelectEqual(CTeskTable& table, const char* field, const char* text, int op);
+
 class CTeskBoundTable : public CTeskTable {
 public:
     // Opens folder + the class's file name ('/' is added to a folder without one). Every record

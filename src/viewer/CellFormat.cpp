@@ -26,6 +26,33 @@ BOOL CCellFormat::IsSet() const
     return m_bBold || m_bBorder || m_bFont || m_bOption168 || m_bColors || m_bWrap;
 }
 
+void CCellFormat::SetBorder(short sides)
+{
+    m_bBorder = TRUE;
+    m_nBorderSides = sides;
+    m_nBorderStyle = 1;
+    m_crBorder = theSettings.m_crGridLine;
+}
+
+void CCellFormat::SetFontSize(double size)
+{
+    m_bFont = TRUE;
+    m_dFontSize = size;
+}
+
+void CCellFormat::SetColors(COLORREF text, COLORREF back)
+{
+    m_bColors = TRUE;
+    m_crText = text;
+    m_crBack = back;
+}
+
+void CCellFormat::SetOption168(short value)
+{
+    m_bOption168 = TRUE;
+    m_nOption168 = value;
+}
+
 void CCellFormat::SelectRange(CSpreadSheet* grid) const
 {
     if (!grid) return;

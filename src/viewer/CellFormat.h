@@ -40,4 +40,11 @@ public:
     void Apply(CSpreadSheet* grid);
     // TRUE when any of the six attribute flags is set.
     BOOL IsSet() const;
+
+    // One attribute set: a solid border of the sides in the grid line colour; a font size; text and back
+    // colours; grid option 168 (the alignment).
+    void SetBorder(short sides);
+    void SetFontSize(double size);
+    void SetColors(COLORREF text, COLORREF back);
+    void SetOption168(short value);
 };

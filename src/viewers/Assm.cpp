@@ -14,6 +14,7 @@
 #include "viewer/SystemComponentsDlg.h"
 #include "viewers/CostListColumns.h"
 #include "viewers/LineCache.h"
+#include "viewers/LineViewer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,40 +42,10 @@ constexpr long kCircleRefColumn = 37;
 constexpr long kGraphicRefColumn = 38;
 constexpr long kDescColumn = 2;
 
-CString FieldText(CTeskTable& table, int field)
-{
-    const int pos = field < 0 ? -1 : table.GetValuePos(field);
-    return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
-}
-
 // A key looked up exactly in the string pool (-1 when the pool lacks it).
 int PoolKey(CTeskTable& table, const CString& text)
 {
     return text.IsEmpty() ? -1 : table.FindString(EncodeUtf8To1252(text), 1, false);
-}
-
-void SetBorder(CCellFormat* format, short sides)
-{
-    format->m_bBorder = TRUE;
-    format->m_nBorderSides = sides;
-    format->m_nBorderStyle = 1;
-    format->m_crBorder = theSettings.m_crGridLine;
-}
-
-void SetOption168(CCellFormat* format, short value)
-{
-    format->m_bOption168 = TRUE;
-    format->m_nOption168 = value;
-}
-
-// Blanks in front of a description by its indent code.
-const char* Indent(const CString& code)
-{
-    if (code == "1") return "  ";
-    if (code == "2") return "    ";
-    if (code == "3") return "      ";
-    if (code == "4" || code == "5") return "        ";
-    return "";
 }
 
 }  // namespace
@@ -101,6 +72,7 @@ CAssm::CAssm()
     m_strRefTable = "RefAssm.tsk";
     m_strRefPdfFolder = "PDF/Assm/RefPDF/";
     m_strSettingsPrefix = "Assembly";
+    m_bSectionsOfOtherTable = TRUE;   // the outline's records are those of "AssmHead.tsk"
     m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
     m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }
@@ -226,11 +198,11 @@ BOOL CAssm::BuildIndexOutline()
     long count = 0;
     for (int r = heads.m_recordSet.FindNext(-1, true); r >= 0; r = heads.m_recordSet.FindNext(r, true), ++count) {
         if (!heads.LoadRecord(r)) continue;
-        const CString title = FieldText(heads, fTitle);
+        const CString title = lineviewer::FieldText(heads, fTitle);
         if (title.IsEmpty()) continue;
-        const CString part1 = FieldText(heads, fPart1);
-        const CString part2 = FieldText(heads, fPart2);
-        const CString part3 = FieldText(heads, fPart3);
+        const CString part1 = lineviewer::FieldText(heads, fPart1);
+        const CString part2 = lineviewer::FieldText(heads, fPart2);
+        const CString part3 = lineviewer::FieldText(heads, fPart3);
         WORD level = 0;
         CString key = part1;
         CString text = part1 + " " + title;
@@ -268,7 +240,7 @@ CString CAssm::DivisionOfOpenTitles(const CString& division)
     if (held) return division;
     const int first = m_assmTable.m_recordSet.FindNext(-1, true);
     if (first < 0 || !m_assmTable.LoadRecord(first)) return division;
-    const CString own = FieldText(m_assmTable, field);
+    const CString own = lineviewer::FieldText(m_assmTable, field);
     return own.IsEmpty() ? division : own;
 }
 
@@ -315,7 +287,7 @@ BOOL CAssm::OpenTables()
     // gives way to the first one they do.
     const int first = m_assmTable.m_recordSet.FindNext(-1, true);
     if (first >= 0 && m_assmTable.LoadRecord(first)) {
-        const CString number = FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
+        const CString number = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
         if (number.GetLength() > 2 && number.Left(2) != m_strDivision && atoi(m_strDivision) < atoi(number.Left(2))) {
             m_strDivision = number.Left(2);
             SetCaptions(m_strTitleCaption, atoi(m_strDivision));
@@ -375,7 +347,7 @@ void CAssm::FormatRow(long record, long row, CCellFormat* format)
     const CString& code = text(m_columns.formatCode);
     m_nRowKind = code.GetLength() > 1 && code[0] == 'H' ? RowHeading : code == "C1" ? RowTableHeader : RowOrdinary;
     if (m_nRowKind == RowHeading) {
-        SetBorder(format, 12);
+        format->SetBorder(12);
         format->m_bBold = TRUE;
         format->m_bFont = TRUE;
         format->m_dFontSize = 10;
@@ -383,7 +355,7 @@ void CAssm::FormatRow(long record, long row, CCellFormat* format)
         format->m_crText = theSettings.m_crCaption2Text;
         format->m_crBack = theSettings.m_crTheme;
     } else if (m_nRowKind == RowTableHeader) {
-        SetBorder(format, 15);
+        format->SetBorder(15);
         format->m_bBold = TRUE;
     }
     CViewer::FormatRow(record, row, format);
@@ -414,17 +386,17 @@ BOOL CAssm::SetCellText(int columnIndex, long fieldId, CString* text, int gridCo
 
     if (columnIndex == m_columns.bookNum) {
         if (text->GetLength() > 4) *text = text->Right(4);
-        SetBorder(format, 7);
+        format->SetBorder(7);
         if (m_bReference) {
             format->m_bColors = TRUE;
             format->m_crText = theSettings.m_crHighlight;
         }
     } else if (columnIndex == m_columns.bookDesc) {
         format->m_bBold = m_bBold;
-        *text = Indent(m_columnTexts[m_columns.indentCode]) + *text;
+        *text = lineviewer::Indent(m_columnTexts[m_columns.indentCode]) + *text;
         if (text->Find('^') >= 0) {
-            SetBorder(format, 3);
-            SetOption168(format, 2);
+            format->SetBorder(3);
+            format->SetOption168(2);
             // One part per column from the description's on; a final '^' adds nothing.
             CString rest = *text;
             int column = gridColumn;
@@ -436,11 +408,11 @@ BOOL CAssm::SetCellText(int columnIndex, long fieldId, CString* text, int gridCo
             }
             return TRUE;
         }
-        SetBorder(format, 1);
+        format->SetBorder(1);
     } else if (columnIndex == m_columns.material || columnIndex == m_columns.installation ||
                columnIndex == m_columns.total) {
-        SetBorder(format, 3);
-        SetOption168(format, 1);
+        format->SetBorder(3);
+        format->SetOption168(1);
         if (m_bPercent) {
             *text = FormatPercentText(*text);
         } else if (columnIndex == m_columns.material) {
@@ -457,8 +429,8 @@ BOOL CAssm::SetCellText(int columnIndex, long fieldId, CString* text, int gridCo
             *text = m_totalValue > 0 ? FormatCostValue(m_totalValue, 1.0, TRUE, FALSE) : CString();
         }
     } else if (columnIndex == m_columns.unit) {
-        SetBorder(format, 3);
-        SetOption168(format, 2);
+        format->SetBorder(3);
+        format->SetOption168(2);
     }
     return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 }
@@ -479,7 +451,7 @@ void CAssm::FindTableHeader(const CString& key, CString (&texts)[5])
             int pos = std::clamp(m_nHeaderSearchPos < 1 ? 1 : m_nHeaderSearchPos, 1, count);
             auto prefixAt = [&](int p) {
                 m_assmTable.GoToSelected(p);
-                return FieldText(m_assmTable, fNumber).Left(6);
+                return lineviewer::FieldText(m_assmTable, fNumber).Left(6);
             };
             CString prefix = prefixAt(pos);
             while (prefix.Compare(section) < 0 && pos < count) prefix = prefixAt(++pos);
@@ -490,7 +462,7 @@ void CAssm::FindTableHeader(const CString& key, CString (&texts)[5])
                                                        "circle_ref_num4", "circle_ref_num5"};
                 m_assmTable.GoToSelected(pos);
                 for (int i = 0; i < 5; ++i)
-                    texts[i] = CaretsToBlanks(FieldText(m_assmTable, m_assmTable.GetFieldIndex(kFields[i])));
+                    texts[i] = CaretsToBlanks(lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex(kFields[i])));
             }
         }
         m_assmTable.SetRecordSet(m_displaySet);
@@ -506,7 +478,7 @@ BOOL CAssm::SelectRow(long row, BOOL remember)
     CString key = r > 0 ? GetCellText(kNumberColumn, r) : CString();
     if (key.GetLength() < 10) {
         m_assmTable.GoToSelected(static_cast<int>(r <= 1 ? 1 : r));
-        key = FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
+        key = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
     }
     if (remember) {
         m_strCurrentKey = key;
@@ -528,7 +500,7 @@ BOOL CAssm::SelectRow(long row, BOOL remember)
         headerFormat.m_bBold = TRUE;
         headerFormat.m_bFont = TRUE;
         headerFormat.m_dFontSize = 11.5;
-        SetOption168(&headerFormat, 0);
+        headerFormat.SetOption168(0);
         m_pGrid->SetRedraw(FALSE);
         CString texts[5];
         FindTableHeader(key, texts);
@@ -750,7 +722,7 @@ BOOL CAssm::BuildReferenceEntries(long row)
     static const char* const kFields[5] = {"circle_ref_num", "circle_ref_num2", "circle_ref_num3", "circle_ref_num4",
                                            "circle_ref_num5"};
     CString texts[5];
-    for (int i = 0; i < 5; ++i) texts[i] = FieldText(m_assmTable, m_assmTable.GetFieldIndex(kFields[i]));
+    for (int i = 0; i < 5; ++i) texts[i] = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex(kFields[i]));
     int added = 0;
     for (int i = 0; i < 5; ++i) {
         if (texts[i].IsEmpty()) continue;
@@ -795,7 +767,7 @@ BOOL CAssm::PrepareCostListKey()
     if (!HasGrid()) return FALSE;
     const long record = RecordOfRow(m_pGrid->GetActiveRow());
     if (record < 0 || !m_assmTable.LoadRecord(static_cast<int>(record))) return FALSE;
-    const CString key = FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
+    const CString key = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
     if (m_pCostList) {
         m_pCostList->m_nDuplicateColumn = 2;
         m_pCostList->m_strDuplicateKey = key;
@@ -808,9 +780,9 @@ BOOL CAssm::CopyLineToCostList(CSpreadSheet* costGrid, long costRow, long viewer
     if (!m_pCostList || !costGrid || costRow == -1 || viewerRow == -1 || !HasGrid()) return FALSE;
     const long record = RecordOfRow(viewerRow);
     if (record < 0 || !m_assmTable.LoadRecord(static_cast<int>(record))) return FALSE;
-    const CString number = FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
+    const CString number = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex("book_num"));
     const CString description =
-        FieldText(m_assmTable, m_assmTable.GetFieldIndex(m_nWageType == 1 ? "metric_general_desc" : "general_desc"));
+        lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex(m_nWageType == 1 ? "metric_general_desc" : "general_desc"));
 
     costlines::SetCostCells(*m_pCostList, costGrid, costRow, 5, 7);
     costlines::WriteLineStart(costGrid, costRow, quantity, number, description);

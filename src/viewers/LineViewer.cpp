@@ -4,11 +4,11 @@
 #include "framework/core/Codepage.h"
 #include "common/Helpers.h"
 #include "viewer/NavigationOutline.h"
+#include "viewers/LineCache.h"
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,13 +22,13 @@ CString FieldText(CTeskTable& table, int field)
     return pos < 0 ? CString() : Decode1252ToUtf8(table.GetText(table.GetValueAt(pos)));
 }
 
-CString CacheName(LPCTSTR prefix, const CString& mixId, BOOL metric, LPCTSTR extension)
+const char* Indent(const CString& code)
 {
-    const int n = mixId.GetLength();
-    if (n < 1 || n > 5) return CString();
-    for (int i = 0; i < n; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(mixId[i]))) return CString();
-    return CString(prefix) + mixId + (metric ? "M" : "I") + "." + extension;
+    if (code == "1") return "  ";
+    if (code == "2") return "    ";
+    if (code == "3") return "      ";
+    if (code == "4" || code == "5") return "        ";
+    return "";
 }
 
 namespace {
@@ -38,22 +38,6 @@ void Select(CTeskTable& table, int op, const char* field, const CString& key)
     table.SelectByKey(op, table.GetFieldIndex(field), table.FindString(EncodeUtf8To1252(key), 1, false));
 }
 
-// A cached set is taken when it fits the table and holds a record.
-bool LoadCachedSet(CTeskTable& table, BOOL stored, const CString& path)
-{
-    if (!stored || path.IsEmpty()) return false;
-    CBitArray before;
-    table.GetRecordSet(before);
-    if (table.LoadRecordSet(path.str()) && table.m_recordSet.GetCount() > 0) return true;
-    table.SetRecordSet(before);
-    return false;
-}
-
-void SaveCachedSet(CTeskTable& table, BOOL stored, const CString& path)
-{
-    if (stored && !path.IsEmpty() && table.m_recordSet.GetCount() > 0) table.SaveRecordSet(path.str());
-}
-
 // The first three (or six) characters of a line number.
 CString Part(const CString& number, int length) { return number.Left(length); }
 
@@ -61,7 +45,7 @@ CString Part(const CString& number, int length) { return number.Left(length); }
 
 void SelectOpenTitles(CTeskTable& table, const Selection& selection)
 {
-    if (LoadCachedSet(table, selection.storedFilters, selection.titleCache)) return;
+    if (linecache::LoadRecordSet(table, selection.titleCache)) return;
     const CStringArray* titles = selection.titles;
     if (!titles || titles->GetSize() == 0) {
         table.SelectAll(1);
@@ -71,16 +55,16 @@ void SelectOpenTitles(CTeskTable& table, const Selection& selection)
     }
     Select(table, TeskSelectAnd, selection.metric ? "MetricIndicator" : "ImperialIndicator", "Y");
     if (selection.addNoteLines) Select(table, TeskSelectOr, "FormatCode", "C1");
-    SaveCachedSet(table, selection.storedFilters, selection.titleCache);
+    linecache::SaveRecordSet(table, selection.titleCache);
 }
 
 void SelectHeadingLines(CTeskTable& table, const Selection& selection)
 {
-    if (LoadCachedSet(table, selection.storedFilters, selection.headingCache)) return;
+    if (linecache::LoadRecordSet(table, selection.headingCache)) return;
     if (selection.waitMessage) selection.waitMessage();
     SelectOpenTitles(table, selection);
     for (const char* code : {"F1", "F2", "C1"}) Select(table, TeskSelectAndNot, "FormatCode", code);
-    SaveCachedSet(table, selection.storedFilters, selection.headingCache);
+    linecache::SaveRecordSet(table, selection.headingCache);
 }
 
 void BuildOutline(CTeskTable& table, CNavigationOutline& outline, LPCTSTR descField,
@@ -235,7 +219,7 @@ long FindParentLine(CTeskTable& table, const CBitArray& boldSet, const CString& 
 }
 
 BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int position, const CString& number,
-                           LPCTSTR descField, CNavigationOutline& outline)
+                           LPCTSTR descField, CNavigationOutline& outline, const SectionStyle& style)
 {
     CTableState keep(table);
     if (!UseBoldSet(table, boldSet, CString())) return FALSE;
@@ -273,31 +257,32 @@ BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int posi
         const int chars = std::atoi(FieldText(table, fChars));
         if (chars != 0 && chars < desc.GetLength()) desc = desc.Left(chars + 1);
         desc = TrimSpaces(desc);
-        if (desc == previousDesc) continue;
+        if (desc == previousDesc) {
+            // A run of one description is one entry, marked "..." when the style says so.
+            const int last = outline.GetCount() - 1;
+            if (style.markRepeats && last >= 0) {
+                const CString shown = outline.GetText(last);
+                if (shown.IsEmpty() || shown[shown.GetLength() - 1] != '.') outline.m_texts.SetAt(last, shown + "...");
+            }
+            continue;
+        }
         previousDesc = desc;
         CString menu = desc;
-        if (full.GetLength() >= 10) menu.Format("%s %s %s", full.Mid(3, 3).GetString(), full.Right(4).GetString(), desc.GetString());
+        if (full.GetLength() >= 10 && style.lastFour)
+            menu.Format("%s %s %s", full.Mid(3, 3).GetString(), full.Right(4).GetString(), desc.GetString());
+        else if (full.GetLength() >= 10)
+            menu.Format("%s %s", full.Mid(3, 3).GetString(), desc.GetString());
         outline.AddEntry(0, record, full, menu, -1);
     }
     return TRUE;
 }
 
-int SectionBreakInterval(int count)
+int SectionBreakInterval(int count, const SectionStyle& style)
 {
+    if (style.breakEvery > 0) return style.breakEvery;
     if (count <= 11) return 12;
     const int columns = count / 12;
     return 12 + (count % 12 + columns - 1) / columns;
-}
-
-CString LineNearActiveRow(CViewer& viewer, long keyColumn)
-{
-    if (!viewer.HasGrid()) return CString();
-    const long active = viewer.m_pGrid->GetActiveRow();
-    for (long r = active; r <= active + 9; ++r) {
-        const CString line = viewer.GetCellText(keyColumn, r);
-        if (!line.IsEmpty()) return line;
-    }
-    return CString();
 }
 
 }  // namespace lineviewer

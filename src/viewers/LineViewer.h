@@ -1,7 +1,7 @@
 // Building blocks of the viewers whose rows are numbered lines of a division (unit costs, Division 17): the
 // record sets of the open titles and of the headings with their caches, the navigation outline read in one
-// sorted batch, the parent-line walk over the bold lines, the section popup's entries, and the line a viewer
-// returns to after its titles or location changed.
+// sorted batch, the parent-line walk over the bold lines and the section popup's entries. The cache names
+// and the line a viewer returns to after its titles or location changed are in LineCache.h.
 //
 // Line numbers are digit texts of at least 10 characters: the first two are the division, the first three
 // the section, the first six the subsection.
@@ -18,17 +18,12 @@ class CViewer;
 
 namespace lineviewer {
 
-// A cache file name: prefix, the TitleMixId text, 'M' (metric) or 'I', then the extension ("BU12345I.flt").
-// Empty when the mix text is not 1 to 5 digits: such a mix is neither read from nor written to a cache.
-CString CacheName(LPCTSTR prefix, const CString& mixId, BOOL metric, LPCTSTR extension);
-
 // What the record-set selections work on.
 struct Selection {
     const CStringArray* titles = nullptr;   // BookCode values of the open titles; none: every record
     BOOL metric = FALSE;                     // MetricIndicator "Y", else ImperialIndicator "Y"
     BOOL addNoteLines = FALSE;               // then every "C1" line (unit costs)
-    BOOL storedFilters = FALSE;              // the "Stored Filters" setting
-    CString titleCache;                      // the open titles' set file (empty: none)
+    CString titleCache;                      // the open titles' set file (empty: none; LineCache.h)
     CString headingCache;                    // the heading set file (empty: none)
     std::function<void()> waitMessage;       // shown before the heading selection when it is built
 };
@@ -55,18 +50,26 @@ BOOL HasDivision(CTeskTable& table, const CString& division);
 long FindParentLine(CTeskTable& table, const CBitArray& boldSet, const CString& division, int& position,
                     const CString& number);
 
+// How the section popup shows its entries.
+struct SectionStyle {
+    BOOL lastFour = TRUE;        // "subsection last-four description", else "subsection description"
+    BOOL markRepeats = FALSE;    // a repeated description adds "..." to the entry before (unless it ends in
+                                 // "."), else adds nothing
+    int breakEvery = 0;          // column breaks every n entries; 0: 12, the remainder spread over the columns
+};
+
 // The section popup's entries (level 0, record, line number, text, -1) of the section of number (or, when
 // number is empty, of the bold line at position): each distinct description (cut to FormatCharacters + 1
-// when that is smaller, then trimmed) once, as "subsection last-four description" for full line numbers.
-// The table's record set and record are restored. FALSE when the set does not fit the table.
+// when that is smaller, then trimmed) once, in the style's text for full line numbers (the description
+// alone for shorter ones). The table's record set and record are restored. FALSE when the set does not fit
+// the table.
 BOOL CollectSectionEntries(CTeskTable& table, const CBitArray& boldSet, int position, const CString& number,
-                           LPCTSTR descField, CNavigationOutline& outline);
+                           LPCTSTR descField, CNavigationOutline& outline, const SectionStyle& style = {});
 // The popup's column-break interval for count entries.
-int SectionBreakInterval(int count);
+int SectionBreakInterval(int count, const SectionStyle& style = {});
 
-// The line to return to: the key column's text of the active row, or of the first of the next nine rows that
-// has one.
-CString LineNearActiveRow(CViewer& viewer, long keyColumn);
+// The blanks in front of a description by its indent code: "1" 2, "2" 4, "3" 6, "4" and "5" 8, else none.
+const char* Indent(const CString& code);
 
 // The text of a field's first value in the table's loaded record (empty when none).
 CString FieldText(CTeskTable& table, int field);

@@ -1,24 +1,36 @@
-// CUnits: construction, the columns of each wage rate, the record sets and outline with their caches, and
-// opening the tables of a division.
+// CUnits: construction and the columns of each wage rate (the record sets, outline and opening of a division
+// are CLineViewer's, in the unit viewer's style).
 #include "viewers/Units.h"
 
 #include "common/AppSettings.h"
-#include "common/Profile.h"
-#include "common/WindowHelpers.h"
-#include "common/ui/ToggleMessageDlg.h"
-#include "framework/WinApp.h"
-#include "viewer/CellFormat.h"
-#include "viewer/GridHider.h"
-#include "viewer/SpreadSheet.h"
-#include "viewers/LineViewer.h"
 
-#include <cstdlib>
+IMPLEMENT_DYNAMIC(CUnits, CLineViewer)
 
-IMPLEMENT_DYNAMIC(CUnits, CViewer)
+namespace {
 
-CUnits::CUnits()
+CLineViewer::Style UnitsStyle()
 {
-    SetTable(&m_unitTable);
+    CLineViewer::Style s;
+    s.tableFile = "Units.tsk";
+    s.titleCache = "BU";
+    s.headingCache = "HU";
+    s.outlineCache = "UN";
+    s.addNoteLines = TRUE;
+    s.outlineMessage = TRUE;
+    s.clearDescriptionHeader = TRUE;
+    s.outlineWaitMode = 3;
+    s.hiddenColumns = {13, 14, 15, 17, 18, 19, 20, 21};
+    s.row1FromTable = TRUE;
+    s.subsectionFromParentRow = TRUE;
+    s.headingInHeader = TRUE;
+    s.parentInDivision = TRUE;
+    return s;
+}
+
+}  // namespace
+
+CUnits::CUnits() : CLineViewer(m_unitTable, UnitsStyle())
+{
     InitGridTemplateName("Master.uvw");
     m_strMasterCostList = "Master.UDL";
     m_strProjectCostList = "Default.UDL";
@@ -45,7 +57,6 @@ CUnits::CUnits()
     m_strSettingsPrefix = "Units";
     m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
     m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
-    m_bParentLineRow = TRUE;
 }
 
 CUnits::~CUnits() = default;
@@ -147,130 +158,4 @@ BOOL CUnits::DefineColumns()
     m_nColumnCount = m_columnFields.GetSize();
     m_bHeadersApplied = FALSE;
     return TRUE;
-}
-
-// ---- captions ----------------------------------------------------------------------------------------------------
-
-BOOL CUnits::SetCaptions(LPCTSTR titleCaption, int division)
-{
-    if (!HasGrid()) return FALSE;
-    m_strTitleCaption = titleCaption ? titleCaption : "";
-    if (m_buttons[kTitleButton].GetSafeHwnd()) SetWindowTextEx(&m_buttons[kTitleButton], m_strTitleCaption, TRUE);
-    if (m_titleLabel.GetSafeHwnd()) m_titleLabel.SetWindowText(GetDivisionName(division));
-    return TRUE;
-}
-
-// ---- record sets and outline ---------------------------------------------------------------------------------------
-
-CString CUnits::CachePath(LPCTSTR prefix, LPCTSTR extension) const
-{
-    const CString name = lineviewer::CacheName(prefix, GetTitleMixId(), IsMetric(), extension);
-    return name.IsEmpty() ? CString() : theSettings.m_strMenuFolder + name;
-}
-
-namespace {
-
-lineviewer::Selection SelectionOf(CUnits& units)
-{
-    lineviewer::Selection s;
-    s.titles = &units.m_openTitles;
-    s.metric = units.m_nWageType == 1;
-    s.addNoteLines = TRUE;
-    s.storedFilters = theSettings.m_nStoredFilters != 0;
-    s.titleCache = units.CachePath("BU", "flt");
-    s.headingCache = units.CachePath("HU", "flt");
-    s.waitMessage = [&units] { units.ShowWaitMessage("Please wait while that information is accessed...", 3); };
-    return s;
-}
-
-}  // namespace
-
-BOOL CUnits::SelectOpenTitles()
-{
-    lineviewer::SelectOpenTitles(m_unitTable, SelectionOf(*this));
-    return TRUE;
-}
-
-BOOL CUnits::SelectHeadingLines()
-{
-    lineviewer::SelectHeadingLines(m_unitTable, SelectionOf(*this));
-    return TRUE;
-}
-
-BOOL CUnits::BuildIndexOutline()
-{
-    const CString mix = GetTitleMixId();
-    if (m_bOutlineBuilt && mix == m_strOutlineMix && IsMetric() == m_bOutlineMetric && !m_bReloadPending) return TRUE;
-    m_bOutlineBuilt = TRUE;
-    m_strOutlineMix = mix;
-    m_bOutlineMetric = IsMetric();
-    const CString path = CachePath("UN", "mnu");
-    if (theSettings.m_nStoredMenus && !path.IsEmpty() && m_indexOutline.LoadFromFile(path)) {
-        if (m_indexOutline.GetCount() > 0) return TRUE;
-    }
-    CToggleMessageDlg message(503, nullptr, FALSE);
-    message.DoModal();
-    SelectHeadingLines();
-    lineviewer::BuildOutline(m_unitTable, m_indexOutline, "BookDesc", &CUnits::GetDivisionName);
-    // An empty outline is never cached.
-    if (theSettings.m_nStoredMenus && !path.IsEmpty() && m_indexOutline.GetCount() > 0) m_indexOutline.SaveToFile(path);
-    return TRUE;
-}
-
-// ---- opening a division ------------------------------------------------------------------------------------------
-
-BOOL CUnits::OpenTables()
-{
-    CWaitCursor wait;
-    m_bRefillPending = FALSE;
-    if (m_unitTable.m_recordSet.GetCount() == 0 || m_bReloadPending) OpenDisplayedTable(m_strDataPath + "Units.tsk");
-    if (!HasGrid()) return 0;
-
-    CCellFormat none;
-    SetColumnHeaderText(3, "", &none);
-    if (m_nWageType != m_nDefinedWage || m_bReloadPending) {
-        m_nDefinedWage = m_nWageType;
-        DefineColumns();
-    }
-    if (m_strZipPrefix != m_strLoadedZip || m_bReloadPending) {
-        m_strLoadedZip = m_strZipPrefix;
-        m_locationFactors.Load(m_strZipPrefix, m_strDataPath + "CCI.tsk");
-    }
-    SetCaptions(m_strTitleCaption, std::atoi(m_strDivision));
-    ShowWaitMessage("Please wait while that information is accessed...", 3);
-
-    BuildIndexOutline();
-    SelectOpenTitles();
-    // The parent lines follow the open titles and the measurement system.
-    const CString mix = GetTitleMixId();
-    if (m_boldSet.GetBitCount() == 0 || m_bReloadPending || mix != m_strBoldMix || IsMetric() != m_bBoldMetric ||
-        m_boldSet.GetBitCount() != m_unitTable.m_recordSet.GetBitCount()) {
-        m_unitTable.SelectByKey(TeskSelectAnd, m_unitTable.GetFieldIndex("FormatType"),
-                                m_unitTable.FindString("BOLD", 1, false));
-        m_unitTable.GetRecordSet(m_boldSet);
-        m_nBoldPosition = -1;
-        m_strBoldMix = mix;
-        m_bBoldMetric = IsMetric();
-        SelectOpenTitles();
-    }
-    m_unitTable.SelectByKey(TeskSelectAnd, m_unitTable.GetFieldIndex("CsiPart1"),
-                            m_unitTable.FindString(m_strDivision, 1, false));
-    // The first two lines of the division are not shown.
-    for (int i = 0; i < 2; ++i) {
-        const int first = m_unitTable.m_recordSet.FindNext(-1, true);
-        if (first >= 0) m_unitTable.SetRecordFlag(first, 0);
-    }
-    m_unitTable.GetRecordSet(m_divisionSet);
-    const int count = m_divisionSet.GetCount();
-
-    CGridHider hider;
-    hider.Hide(m_pGrid);
-    SetGridTemplateName("Master.uvw");
-    EnableVirtualMode(theSettings.m_nRowsAtOnce, theSettings.m_nRowsInMemory);
-    for (long column : {13, 14, 15, 17, 18, 19, 20, 21}) SetColumnVisible(column, FALSE, TRUE);
-    SetGridRowCount(count + 1);
-    m_nParentLineRecord = -1;
-    SetCaptions(m_strTitleCaption, std::atoi(m_strDivision));
-    m_bReloadPending = FALSE;
-    return count;
 }

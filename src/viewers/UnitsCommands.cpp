@@ -1,6 +1,6 @@
-// CUnits: the captions and parent-line row that follow scrolling, finding lines, the two dialog bars, header
-// buttons, double clicks, index menus and the section popup, crews, references, graphics and tips, changes
-// of titles and location, and the CostList interface.
+// CUnits: what the unit viewer adds to CLineViewer's following of the view: the equipment section, the two
+// dialog bars, the description header, double clicks, index menus, crews, references, graphics, the location
+// change and the CostList interface.
 #include "viewers/Units.h"
 
 #include "common/AppSettings.h"
@@ -13,6 +13,8 @@
 #include "viewer/CostListWindow.h"
 #include "viewer/CrewLookupDlg.h"
 #include "viewer/SpreadSheet.h"
+#include "viewers/CostListColumns.h"
+#include "viewers/LineCache.h"
 #include "viewers/LineViewer.h"
 
 #include <cctype>
@@ -28,176 +30,18 @@ bool IsEquipmentLine(const CString& number) { return number.GetLength() > 3 && n
 
 }  // namespace
 
-POINT CUnits::CursorPoint() const
-{
-    POINT p{};
-    GetCursorPos(&p);
-    return p;
-}
-
-CString CUnits::TableText(const char* field) { return lineviewer::FieldText(m_unitTable, m_unitTable.GetFieldIndex(field)); }
-
-long CUnits::LoadRowRecord(long row)
-{
-    if (!HasGrid()) return -1;
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    const long record = RecordOfRow(row);
-    if (record >= 0) m_unitTable.GoToRecord(static_cast<int>(record));
-    return record;
-}
-
 // ---- the line above the view ------------------------------------------------------------------------------------
 
-BOOL CUnits::SelectRow(long row, BOOL force)
+void CUnits::OnSubsectionChanged(const CString& number)
 {
-    if (m_columnFields.GetSize() == 0 || !HasGrid()) return FALSE;
-    long r = row > 0 ? row - 1 : row;
-    CString number = r > 0 ? GetCellText(13, r) : CString();
-    if (number.GetLength() < 10 || r == 1) {
-        m_unitTable.GoToSelected(static_cast<int>(r <= 1 ? 1 : r));
-        number = TableText("CsiLineNum");
-    }
-    if (force) {
-        m_strCurrentKey = number;
-        return TRUE;
-    }
-    if (number.GetLength() < 10) return FALSE;
-    CWaitCursor wait;
-
-    if (m_strCurrentKey.GetLength() < 2 || m_strCurrentKey.Left(2) != number.Left(2)) {
-        SetCaptions(m_strTitleCaption, std::atoi(number.Left(2)));
-        m_strCurrentKey.Empty();
-        // A new division starts its parent-line search afresh.
-        m_nBoldPosition = -1;
-    }
-    if (m_strCurrentKey.GetLength() < 3 || m_strCurrentKey.Left(3) != number.Left(3)) {
-        const int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(3), FALSE, 1));
-        // Never a heading of another division (at a division's top the nearest one lies before it).
-        const bool ours = entry >= 0 && m_indexOutline.GetKey(entry).Left(2) == number.Left(2);
-        SetWindowTextEx(&m_statusLabel, ours ? m_indexOutline.GetText(entry) : CString(), FALSE);
-        m_strCurrentKey.Empty();
-    }
-
-    CString parentKey = GetCellText(13, 1);
-    if (TrimSpaces(GetCellText(3, 0)).IsEmpty()) parentKey.Empty();
-    if (parentKey.GetLength() < 6 || parentKey.Left(6) != number.Left(6)) {
-        int entry = m_indexOutline.FindByRecord(m_indexOutline.FindRecord(number.Left(6), FALSE, 2));
-        if (entry >= 0 && m_indexOutline.GetKey(entry).Left(2) != number.Left(2)) entry = -1;
-        CString heading = entry >= 0 ? m_indexOutline.GetText(entry) : CString();
-        if (heading.GetLength() < 8) heading = "              ";
-
-        m_pGrid->SetRedraw(FALSE);
-        CCellFormat header;
-        header.m_bBold = TRUE;
-        header.m_bFont = TRUE;
-        header.m_dFontSize = 10;
-        header.m_bOption168 = TRUE;
-        header.m_nOption168 = 0;
-        header.m_bColors = TRUE;
-        header.m_crText = theSettings.m_crNumberBandText;
-        header.m_crBack = theSettings.m_crNumberBand;
-        const CString subsection = entry >= 0 ? heading.Mid(4, 3) : CString();
-        SetColumnHeaderText(1, subsection, &header);
-        SetColumnHeaderText(16, subsection, &header);
-        header.m_dFontSize = 11.5;
-        m_pGrid->SetBlockMode(FALSE);
-        m_pGrid->SetCol(3);
-        m_pGrid->SetRow(0);
-        header.m_crBack = static_cast<COLORREF>(m_pGrid->GetBackColor());
-        if (entry >= 0) {
-            header.m_crText = theSettings.m_crNumberBand;
-            SetColumnHeaderText(3, heading.Mid(8), &header);
-        } else {
-            CCellFormat none;
-            SetColumnHeaderText(3, "", &none);
-        }
-
-        // The parent line: the last bold line of the division at or before the line above the view.
-        const int before = m_unitTable.m_currentRecord;
-        const long parent = lineviewer::FindParentLine(m_unitTable, m_boldSet, m_strDivision, m_nBoldPosition, number);
-        CCellFormat plain;
-        plain.m_bColors = TRUE;
-        plain.m_nRow = 1;
-        plain.m_nCol = 2;
-        plain.Apply(m_pGrid);
-        if (parent >= 0) {
-            m_unitTable.GoToRecord(static_cast<int>(parent));
-            DisplayRow(1);
-            m_nParentLineRecord = parent;
-        } else {
-            for (long c = 1; c <= m_pGrid->GetMaxCols(); ++c) {
-                m_pGrid->SetBlockMode(FALSE);
-                m_pGrid->SetCol(c);
-                m_pGrid->SetRow(1);
-                m_pGrid->SetText("");
-            }
-            m_nParentLineRecord = -1;
-        }
-        if (before >= 0) m_unitTable.GoToRecord(before);
-
-        const int equipment = IsEquipmentLine(number) ? 1 : 0;
-        const bool equipmentChanged = equipment != m_nEquipmentSection;
-        m_nEquipmentSection = equipment;
-        m_pGrid->SetRedraw(TRUE);
-        for (long c : {1L, 3L, 16L}) RedrawCell(c, 0);
-        if (equipmentChanged)
-            for (long c = 8; c <= 12; ++c) RedrawCell(c, 0);
-        RedrawRow(1);
-        UpdateLinkedControls(-1, 1.0);
-    }
-    m_strCurrentKey = number;
-    return TRUE;
-}
-
-int CUnits::SyncCurrentRow()
-{
-    const long before = m_nSyncedTopRow;
-    const int top = CViewer::SyncCurrentRow();
-    if (m_nSyncedTopRow != before) RedrawRow(1);
-    return top;
+    const int equipment = IsEquipmentLine(number) ? 1 : 0;
+    const bool changed = equipment != m_nEquipmentSection;
+    m_nEquipmentSection = equipment;
+    if (changed)
+        for (long c = 8; c <= 12; ++c) RedrawCell(c, 0);
 }
 
 void CUnits::OnCellClicked(long column, long row) {}
-
-void CUnits::OnGridQueryData(long row, long rowsNeeded, long* rowsLoaded, short direction, BOOL* atTop,
-                             BOOL* atBottom)
-{
-    CViewer::OnGridQueryData(row, rowsNeeded, rowsLoaded, direction, atTop, atBottom);
-    if (row != 1 || !HasGrid()) return;
-    // Row 1 is the parent-line row: only SelectRow fills it, on the next top-row hint.
-    for (long c = 4; c <= m_pGrid->GetMaxCols(); ++c) {
-        m_pGrid->SetBlockMode(FALSE);
-        m_pGrid->SetCol(c);
-        m_pGrid->SetRow(1);
-        m_pGrid->SetText("");
-    }
-    m_pGrid->SetRowData(1, 0);
-    m_nParentLineRecord = -1;
-    m_nSyncedTopRow = -1;
-    theSettings.m_bPendingTopRow = TRUE;
-}
-
-// ---- finding lines ------------------------------------------------------------------------------------------------
-
-BOOL CUnits::FindLine(LPCTSTR key, LPCTSTR keyField, BOOL warn, BOOL exactOnly)
-{
-    const CString text(key ? key : "");
-    if (text.GetLength() < 2) return FALSE;
-    const CString division = text.Left(2);
-    // A division the table lacks keeps the current one: the nearest line is found there.
-    if (division != m_strDivision && (!m_unitTable.IsOpen() || lineviewer::HasDivision(m_unitTable, division))) {
-        m_strDivision = division;
-        OpenTables();
-    }
-    return CViewer::FindLine(key, keyField ? "" : "CsiLineNum", warn, exactOnly);
-}
-
-BOOL CUnits::GoToRecord(long record)
-{
-    const BOOL done = CViewer::GoToRecord(record);
-    if (done) UpdateLinkedControls(-1, 1.0);
-    return done;
-}
 
 // ---- bars ----------------------------------------------------------------------------------------------------------
 
@@ -214,17 +58,6 @@ BOOL CUnits::BindEditControls(CWnd* bar)
     m_nMaterialControl = m_linkColumns.GetSize();
     const UINT numeric[5][2] = {{518, 1066}, {519, 1067}, {520, 1068}, {521, 1069}, {522, 1070}};
     for (int i = 0; i < 5; ++i) AddLinkedControl(8 + i, bar, numeric[i][0], numeric[i][1], TRUE);
-    return TRUE;
-}
-
-BOOL CUnits::BindButtons(CWnd* bar)
-{
-    if (!bar) return TRUE;
-    for (int i = 0; i < 6; ++i) {
-        if (bar->GetDlgItem(static_cast<int>(kButtonIds[i]))) m_buttons[i].SubclassWithColors(kButtonIds[i], bar, 0, nullptr);
-    }
-    if (bar->GetDlgItem(1044)) m_titleLabel.SubclassDlgItem(1044, bar);
-    if (bar->GetDlgItem(1045)) m_statusLabel.SubclassDlgItem(1045, bar);
     return TRUE;
 }
 
@@ -248,50 +81,20 @@ void CUnits::UpdateCostLabels(const CString& lineNumber)
 
 BOOL CUnits::UpdateLinkedControls(long row, double factor)
 {
-    if (!HasGrid()) return FALSE;
-    const double quantity = m_quantityEdit.GetQuantity(factor);
-    CViewer::UpdateLinkedControls(row, quantity);
-    const long shown = row == -1 ? m_nCurrentRow : row;
-
-    CColoredButton& references = m_buttons[kReferencesButton];
-    const COLORREF label = IsBlank(GetCellText(14, shown)) ? theSettings.m_crNormalText : theSettings.m_crHighlight;
-    if (references.m_crLabel != label) {
-        references.m_crLabel = label;
-        if (references.GetSafeHwnd()) {
-            references.Invalidate();
-            references.UpdateWindow();
-        }
-    }
-    ShowIfNotBlank(&m_buttons[kCrewButton], nullptr, GetCellText(4, shown), FALSE, TRUE);
-    ShowIfNotBlank(&m_buttons[kGraphicButton], nullptr, GetCellText(17, shown), FALSE, TRUE);
-    UpdateCostLabels(GetCellText(13, shown));
+    if (!CLineViewer::UpdateLinkedControls(row, factor)) return FALSE;
+    UpdateCostLabels(GetCellText(13, row == -1 ? m_nCurrentRow : row));
     return TRUE;
 }
 
 // ---- header buttons and double clicks -------------------------------------------------------------------------------
 
-BOOL CUnits::IsButtonCell(long column) { return column == 3; }
-
-void CUnits::OnButtonCellClick(long column)
-{
-    CColoredButton& section = m_buttons[kSectionButton];
-    if (column != 3 || !section.GetSafeHwnd()) return;
-    if (CWnd* parent = section.GetParent())
-        parent->PostMessage(WM_COMMAND, MAKEWPARAM(kButtonIds[kSectionButton], BN_CLICKED),
-                            reinterpret_cast<LPARAM>(section.GetSafeHwnd()));
-}
-
 BOOL CUnits::GetButtonCellStyle(long column, HDC dc, CString* text, RECT* rect, COLORREF* back, COLORREF* frame,
                                 int* inset, int* pressShift, COLORREF* textColor, CString* fontName, float* fontSize,
                                 BOOL* bold, UINT* drawFlags)
 {
-    if (column == 1 || column == 16) {
-        if (back) *back = theSettings.m_crNumberBand;
-        if (frame) *frame = theSettings.m_crTheme;
-        if (fontSize) *fontSize = 10;
-        if (bold) *bold = TRUE;
-        if (drawFlags) *drawFlags = kHeaderTextFlags;
-    } else if (column == 3) {
+    CLineViewer::GetButtonCellStyle(column, dc, text, rect, back, frame, inset, pressShift, textColor, fontName,
+                                    fontSize, bold, drawFlags);
+    if (column == 3) {
         if (frame) *frame = theSettings.m_crTheme;
         if (fontSize) *fontSize = 11.5f;
         if (bold) *bold = TRUE;
@@ -349,25 +152,6 @@ BOOL CUnits::ShowIndexMenuSection(int x, int y, long row)
     SelectRow(row > 0 ? row + 1 : m_pGrid->GetTopRow(), TRUE);
     const CString key = m_strCurrentKey.Left(6);
     ShowIndexMenu(x, y, m_pGrid->GetParent(), key.IsEmpty() ? nullptr : key.GetString(), TRUE);
-    return TRUE;
-}
-
-void CUnits::PrepareSectionPopup(LPCTSTR lineNumber)
-{
-    m_lineOutline.RemoveAll();
-    lineviewer::CollectSectionEntries(m_unitTable, m_boldSet, m_nBoldPosition, CString(lineNumber ? lineNumber : ""),
-                                      WageField(kBookDesc, m_nWageType), m_lineOutline);
-    m_lineOutline.m_nBreakEvery = lineviewer::SectionBreakInterval(m_lineOutline.GetCount());
-}
-
-BOOL CUnits::ShowSectionPopup(LPCTSTR lineNumber)
-{
-    if (!HasGrid()) return FALSE;
-    CWaitCursor wait;
-    const POINT p = CursorPoint();
-    PrepareSectionPopup(lineNumber);
-    m_nPaneMode = 3;
-    m_lineOutline.TrackMenu(p.x, p.y, m_pGrid->GetParent(), nullptr, FALSE, TRUE);
     return TRUE;
 }
 
@@ -454,43 +238,11 @@ BOOL CUnits::ShowGraphic(int x, int y, long row)
     return OpenReferencePdf(GraphicName(row), kGraphicFolder);
 }
 
-void CUnits::PrepareTips()
-{
-    m_lineOutline.RemoveAll();
-    const int division = std::atoi(m_strDivision);
-    CString key, text;
-    key.Format("Misctips%d", division);
-    text.Format("Division %d Estimating Tips", division);
-    m_lineOutline.AddEntry(0, 100, key, text, -1);
-    m_lineOutline.AddEntry(0, 110, "TipOfTheDay", "Tip of the Day", -1);
-}
-
-BOOL CUnits::ShowTips(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    PrepareTips();
-    return CViewer::ShowReferences(x, y, row, TRUE);
-}
-
 // ---- titles and location ---------------------------------------------------------------------------------------------
-
-BOOL CUnits::SetTitles(const CStringArray& titles, const CStringArray& wageTypes, BOOL reopen)
-{
-    const CString line = lineviewer::LineNearActiveRow(*this, 13);
-    m_openTitles.Copy(titles);
-    m_nWageType = wageTypes.GetSize() > 0 ? std::atoi(wageTypes[0]) : 0;
-    m_strTitleCaption = "Book Title";
-    m_strCurrentKey.Empty();
-    m_bResetAfterFill = TRUE;
-    m_bRefillPending = TRUE;
-    if (!reopen) return TRUE;
-    OpenTables();
-    return FindLine(line, nullptr, FALSE, FALSE);
-}
 
 BOOL CUnits::SetLocation(LPCTSTR zipPrefix, BOOL reopen)
 {
-    const CString line = lineviewer::LineNearActiveRow(*this, 13);
+    const CString line = linecache::LineNearActiveRow(*this, 13);
     m_strZipPrefix = zipPrefix ? zipPrefix : "";
     m_bRefillPending = TRUE;
     if (!reopen) return TRUE;
@@ -499,8 +251,6 @@ BOOL CUnits::SetLocation(LPCTSTR zipPrefix, BOOL reopen)
 }
 
 // ---- CostList ------------------------------------------------------------------------------------------------------------
-
-CString CUnits::ReleaseText() { return theSettings.m_strReleaseNumber == "0" ? CString("1997") : theSettings.m_strReleaseNumber; }
 
 BOOL CUnits::PrepareCostListKey()
 {
@@ -524,56 +274,21 @@ BOOL CUnits::CopyLineToCostList(CSpreadSheet* costGrid, long costRow, long viewe
     if (!m_pCostList || !costGrid || costRow == -1 || viewerRow == -1) return FALSE;
     if (LoadRowRecord(viewerRow) < 0) return FALSE;
     const bool percent = TableText("PercentFlag") == "Y";
-    CSpreadSheet& g = *costGrid;
-    g.SetBlockMode(TRUE);
-    g.SetCol(8);
-    g.SetCol2(12);
-    g.SetRow(costRow);
-    g.SetRow2(costRow);
     if (!percent)
-        m_pCostList->SetCostCellFormat();
+        costlines::SetCostCells(*m_pCostList, costGrid, costRow, 8, 12);
     else
         quantity = 0;
-    g.SetBlockMode(FALSE);
 
-    auto put = [&g, costRow](long column, const CString& text) {
-        g.SetBlockMode(FALSE);
-        g.SetCol(column);
-        g.SetRow(costRow);
-        g.SetText(text);
-    };
-    CString q;
-    q.Format("%f", quantity);
-    put(1, q);
-    put(2, TableText("CsiLineNum"));
-    g.SetCol(3);
-    g.SetRow(costRow);
-    if (g.GetMaxTextLength() < 80) g.SetMaxTextLength(80);
-    put(3, TableText(IsMetric() ? "MetricGeneralDesc" : "GeneralDesc"));
+    costlines::WriteLineStart(costGrid, costRow, quantity, TableText("CsiLineNum"),
+                              TableText(IsMetric() ? "MetricGeneralDesc" : "GeneralDesc"));
     for (long i = 4; i <= 12; ++i) m_pCostList->CopyCellFromViewer(viewerRow, i, costRow, i, i >= 8 && !percent);
-    if (g.GetMaxCols() < 15) g.SetMaxCols(15);
-    const char* headers[] = {"Zip Code Prefix", "Type", "Release"};
-    const CString values[] = {m_strZipPrefix, GetWageTypeName(m_nWageType), ReleaseText()};
-    for (int i = 0; i < 3; ++i) {
-        g.SetBlockMode(FALSE);
-        g.SetCol(13 + i);
-        g.SetRow(0);
-        g.SetText(headers[i]);
-        put(13 + i, values[i]);
-    }
+    costlines::WritePricing(*this, costGrid, costRow, 13);
     return TRUE;
 }
 
 BOOL CUnits::IsCostListLineCurrent(CSpreadSheet* costGrid, long costRow)
 {
-    if (!costGrid || costRow == -1 || costGrid->GetMaxCols() <= 14) return FALSE;
-    auto cell = [costGrid, costRow](long column) {
-        costGrid->SetBlockMode(FALSE);
-        costGrid->SetCol(column);
-        costGrid->SetRow(costRow);
-        return costGrid->GetText();
-    };
-    return cell(13) == m_strZipPrefix && cell(14) == GetWageTypeName(m_nWageType) && cell(15) == ReleaseText();
+    return costlines::IsPricingCurrent(*this, costGrid, costRow, 13);
 }
 
 BOOL CUnits::GetCostListColumnWidths(CWordArray& widths)

@@ -7,6 +7,8 @@
 #include "common/CostText.h"
 #include "common/Helpers.h"
 #include "viewer/CellFormat.h"
+#include "viewer/SpreadSheet.h"
+#include "viewers/LineViewer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,33 +17,8 @@
 namespace {
 
 constexpr const char* kEndOfDivision = "This is the last line of this division.";
-
-void Border(CCellFormat* format, short sides)
-{
-    format->m_bBorder = TRUE;
-    format->m_nBorderSides = sides;
-    format->m_nBorderStyle = 1;
-    format->m_crBorder = theSettings.m_crGridLine;
-}
-
-void Font(CCellFormat* format, double size)
-{
-    format->m_bFont = TRUE;
-    format->m_dFontSize = size;
-}
-
-void Colors(CCellFormat* format, COLORREF text, COLORREF back)
-{
-    format->m_bColors = TRUE;
-    format->m_crText = text;
-    format->m_crBack = back;
-}
-
-void Align(CCellFormat* format, short value)
-{
-    format->m_bOption168 = TRUE;
-    format->m_nOption168 = value;
-}
+constexpr double kLineRowHeight = 12.75;    // points
+constexpr double kHeadingRowHeight = 16.5;
 
 bool IsEquipmentLine(const CString& number) { return number.GetLength() > 3 && number.Left(3) == "016"; }
 
@@ -65,30 +42,38 @@ void CUnits::FormatRow(long record, long row, CCellFormat* format)
         m_bBoldRow = TRUE;
     }
     m_bPercentRow = ColumnText(kPercentFlag) == "Y";
-    const CString& number = ColumnText(kLineNumber);
+    // Kept apart: the cells of the row rewrite their texts as they go.
+    m_strRowLine = ColumnText(kLineNumber);
+    const CString& number = m_strRowLine;
     m_dMaterialFactor = m_locationFactors.GetFactor(0, number);
     m_dInstallationFactor = m_locationFactors.GetFactor(1, number);
     m_dTotalFactor = m_locationFactors.GetFactor(2, number);
     m_dEquipmentFactor = m_locationFactors.GetFactor(3, number);
     m_nRowKind = RowKindOf(ColumnText(kFormatCode));
+    // A row shows the same record only while the division lasts: its height follows its kind (headings fit
+    // their 12-point text; note rows grow to their wrapped texts afterwards).
+    if (HasGrid() && row > 0) {
+        const double height = m_nRowKind == kHeadingRow ? kHeadingRowHeight : kLineRowHeight;
+        if (m_pGrid->GetRowHeight(row) != height) m_pGrid->SetRowHeight(row, height);
+    }
 
     switch (m_nRowKind) {
     case kLineRow:
-        Border(format, 3);
+        format->SetBorder(3);
         break;
     case kHeadingRow:
-        Border(format, 12);
+        format->SetBorder(12);
         format->m_bBold = TRUE;
-        Font(format, 12);
-        Colors(format, theSettings.m_crCaption2Text, theSettings.m_crTheme);
+        format->SetFontSize(12);
+        format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
         break;
     case kSectionHeadingRow:
-        Border(format, 7);
+        format->SetBorder(7);
         format->m_bBold = TRUE;
-        Font(format, 10);
+        format->SetFontSize(10);
         break;
     case kNoteRow:
-        Border(format, 15);
+        format->SetBorder(15);
         format->m_bBold = TRUE;
         break;
     default:
@@ -100,14 +85,14 @@ void CUnits::FormatRow(long record, long row, CCellFormat* format)
 BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridColumn, long row, CCellFormat* format)
 {
     if (!text) return FALSE;
-    const CString& number = ColumnText(kLineNumber);
+    const CString& number = m_strRowLine;
     CString& value = *text;
 
     switch (m_nRowKind) {
     case kHeadingRow:
         if (gridColumn == 1) {
             format->m_bBold = TRUE;
-            Font(format, 12);
+            format->SetFontSize(12);
             value = "      " + number.Left(3) + " " + ColumnText(kBookDesc);
         } else {
             value.Empty();
@@ -117,14 +102,14 @@ BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
     case kSectionHeadingRow:
         if (gridColumn == 1 || gridColumn == 16) {
             format->m_bBold = TRUE;
-            Font(format, 10);
-            Colors(format, theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
-            Border(format, 7);
+            format->SetFontSize(10);
+            format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
+            format->SetBorder(7);
             value = number.Mid(3, 3);
         } else if (gridColumn == 3) {
             format->m_bBold = TRUE;
-            Font(format, 10);
-            Colors(format, theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
+            format->SetFontSize(10);
+            format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
         } else {
             value.Empty();
         }
@@ -146,13 +131,13 @@ BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
     case 16:
         if (m_bBoldRow) {
             format->m_bBold = TRUE;
-            Border(format, 6);
+            format->SetBorder(6);
             value = number.Mid(3, 3);
         } else {
-            Border(format, 2);
+            format->SetBorder(2);
             value = "  ";
         }
-        Colors(format, theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
+        format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
         break;
     case 2:
         if (m_bReferenceRow || m_bGraphicRow) {
@@ -164,17 +149,11 @@ BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
         break;
     case 3: {
         if (m_bBoldRow) format->m_bBold = TRUE;
-        const CString& indent = ColumnText(kIndentCode);
-        int blanks = 0;
-        if (indent == "1") blanks = 2;
-        else if (indent == "2") blanks = 4;
-        else if (indent == "3") blanks = 6;
-        else if (indent == "4" || indent == "5") blanks = 8;
-        if (blanks) value = CString(std::string(static_cast<size_t>(blanks), ' ')) + value;
+        value = lineviewer::Indent(ColumnText(kIndentCode)) + value;
         break;
     }
     case 4:
-        Align(format, 2);
+        format->SetOption168(2);
         if (value.GetLength() > 1 && !(value[1] >= '0' && value[1] <= '9')) {
             MakeProperCase(value, FALSE);
             // The crew count is the whole integer part of the quantity.
@@ -187,18 +166,18 @@ BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
         }
         break;
     case 5:
-        Align(format, 2);
+        format->SetOption168(2);
         value = FormatCostText(value, 1.0, TRUE, TRUE);
         break;
     case 6:
-        Align(format, 2);
+        format->SetOption168(2);
         value = FormatCostText(value, 1.0, FALSE, TRUE);
         break;
     case 7:
-        Align(format, 2);
+        format->SetOption168(2);
         break;
     case 8: case 9: case 10: case 11: case 12: case 19: case 20: case 21: {
-        Align(format, 1);
+        format->SetOption168(1);
         if (m_bPercentRow) {
             value = FormatPercentText(value);
         } else {

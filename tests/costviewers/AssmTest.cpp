@@ -13,6 +13,7 @@
 #include "viewers/LineCache.h"
 
 #include <QFile>
+#include <tuple>
 #include <QWidget>
 
 namespace {
@@ -434,6 +435,46 @@ TEST_F(AssmTest, CachesBelongToTheirMixAndAreNeverEmpty)
     EXPECT_EQ(linecache::CacheName("BA", "7", TRUE, "flt"), "BA7M.flt");
 }
 
+TEST_F(AssmTest, IndexPicksAndTitlesLandOnTheirLines)
+{
+    // Heading records numbered past their lines: 40 records of another title come first.
+    std::vector<Fields> heads(40, Fields{{"BookCode", "99"}, {"CsiPart1", "99"}, {"Title", "Other"}});
+    for (const auto& [p1, p2, p3, title] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"01", "", "", "Foundations"}, {"01", "1", "100", "Spread Footings"}, {"01", "1", "200", "Strip Footings"},
+             {"12", "", "", "Site Work"}, {"12", "1", "100", "Parking Lots"}})
+        heads.push_back({{"BookCode", "01"}, {"CsiPart1", p1}, {"CsiPart2", p2}, {"CsiPart3", p3}, {"Title", title}});
+    WriteTable("AssmHead.tsk", heads, {"BookCode", "CsiPart1", "CsiPart2", "CsiPart3", "Title"});
+    StoreTitleMixId("01x");   // another mix: the outline is built again
+    Reopen();
+    auto pick = [this](const char* key) {
+        const int entry = assm.m_indexOutline.FindByKey(key);
+        EXPECT_GE(entry, 0) << key;
+        assm.m_nPaneMode = 0;
+        assm.OnNavigationPick(kOutlineFirstCommand + static_cast<UINT>(entry));
+        LoadRows(assm, 1, grid.GetMaxRows());
+        assm.SelectRow(grid.GetTopRow(), FALSE);
+        return grid.GetRowData(grid.GetActiveRow());
+    };
+    EXPECT_EQ(pick("011200"), 16);   // the strip footing heading, not the division's first line
+    EXPECT_EQ(pick("121100"), 27);   // another division
+    EXPECT_EQ(assm.m_strDivision, "12");
+    EXPECT_EQ(BarText(1044), "12 Site Work");
+    EXPECT_EQ(BarText(1045), "A12.1-100 Parking Lots");
+
+    // A change of titles returns to the next line with a number within nine rows of the active one.
+    pick("011100");
+    grid.SetBlockMode(FALSE);
+    grid.SetCol(2);
+    grid.SetRow(1);   // the heading, then the table header: no number
+    grid.SetAction(0);
+    CStringArray codes, wages;
+    codes.Add("01");
+    wages.Add("0");
+    assm.SetTitles(codes, wages, TRUE);
+    LoadRows(assm, 1, grid.GetMaxRows());
+    EXPECT_EQ(Cell(10, grid.GetActiveRow()), "0111001000");
+}
+
 TEST_F(AssmTest, ReferencesGraphicsAndComponentsOfARow)
 {
     // Row 3: five references, two of them named in the all-references outline.
@@ -495,22 +536,8 @@ protected:
     void SetUp() override
     {
         AssmTest::SetUp();
-        RegisterCostListWindow();
-        assm.m_strProjectCostList = Folder("home") + "Project.ADL";
-        CCostListWindow* w = NewCostListWindow();
-        ASSERT_NE(w, nullptr);
-        w->m_ppOwnerSlot = &assm.m_pCostList;
-        w->m_strMasterFile = GetProgramFolder("") + assm.m_strMasterCostList;
-        w->m_strProjectFile = assm.m_strProjectCostList;
-        w->m_strFilter = assm.m_strCostListFilter;
-        w->m_strExtension = assm.m_strCostListExt;
-        w->m_pViewer = &assm;
-        w->m_pViewerGrid = &grid;
-        assm.m_pCostList = w;
-        ASSERT_TRUE(w->Create());
-        window = static_cast<CCostListDlg*>(w);
-        window->m_bMakeSoundOnTransfer = FALSE;
-        window->m_bCheckForDuplicates = FALSE;
+        window = OpenCostList(assm);
+        ASSERT_NE(window, nullptr);
         lines = window->GetLinesGrid();
     }
     void TearDown() override
@@ -519,26 +546,8 @@ protected:
         Pump();
     }
     // Adds the viewer row as To List does.
-    void Add(long row, const char* quantity = "2.000")
-    {
-        grid.SetBlockMode(FALSE);
-        grid.SetCol(2);
-        grid.SetRow(row);
-        grid.SetAction(0);
-        assm.m_quantityEdit.SetWindowText(quantity);
-        window->OnAddCurrentLine();
-    }
-    CString Line(long row)
-    {
-        CString text;
-        for (long c = 1; c <= 10; ++c) {
-            lines->SetBlockMode(FALSE);
-            lines->SetCol(c);
-            lines->SetRow(row);
-            text += (c > 1 ? "|" : "") + lines->GetText();
-        }
-        return text;
-    }
+    void Add(long row, const char* quantity = "2.000") { AddLine(assm, row, quantity); }
+    CString Line(long row) { return ListLine(lines, row); }
 
     CCostListDlg* window = nullptr;
     CSpreadSheet* lines = nullptr;

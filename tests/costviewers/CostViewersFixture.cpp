@@ -1,6 +1,8 @@
 #include "CostViewersFixture.h"
 
+#include "common/Helpers.h"
 #include "common/IniFile.h"
+#include "viewer/SheetHelpers.h"
 #include "common/Profile.h"
 #include "support/EventLoop.h"
 
@@ -139,6 +141,44 @@ CString CostViewersTest::Cell(long column, long row)
     grid.SetCol(column);
     grid.SetRow(row);
     return grid.GetText();
+}
+
+CCostListDlg* CostViewersTest::OpenCostList(CViewer& viewer)
+{
+    RegisterCostListWindow();
+    viewer.m_strProjectCostList = Folder("home") + "Project." + viewer.m_strCostListExt;
+    CCostListWindow* w = NewCostListWindow();
+    if (!w) return nullptr;
+    w->m_ppOwnerSlot = &viewer.m_pCostList;
+    w->m_strMasterFile = GetProgramFolder("") + viewer.m_strMasterCostList;
+    w->m_strProjectFile = viewer.m_strProjectCostList;
+    w->m_strFilter = viewer.m_strCostListFilter;
+    w->m_strExtension = viewer.m_strCostListExt;
+    w->m_pViewer = &viewer;
+    w->m_pViewerGrid = viewer.m_pGrid;
+    viewer.m_pCostList = w;
+    if (!w->Create()) return nullptr;
+    auto* window = static_cast<CCostListDlg*>(w);
+    window->m_bMakeSoundOnTransfer = FALSE;
+    window->m_bCheckForDuplicates = FALSE;
+    return window;
+}
+
+void CostViewersTest::AddLine(CViewer& viewer, long row, const char* quantity)
+{
+    grid.SetBlockMode(FALSE);
+    grid.SetCol(3);
+    grid.SetRow(row);
+    grid.SetAction(0);
+    viewer.m_quantityEdit.SetWindowText(quantity);
+    if (viewer.m_pCostList) viewer.m_pCostList->OnAddCurrentLine();
+}
+
+CString CostViewersTest::ListLine(CSpreadSheet* lines, long row)
+{
+    CString text;
+    for (long c = 1; c <= 10; ++c) text += (c > 1 ? "|" : "") + SheetGetCell(lines, c, row);
+    return text;
 }
 
 CString CostViewersTest::Cells(long row, long first, long last)

@@ -5,6 +5,7 @@
 
 #include "common/AppSettings.h"
 #include "common/ui/ColoredDialogBar.h"
+#include "costlist/CostListDlg.h"
 #include "framework/Afx.h"
 #include "probe/Probe.h"
 #include "tskwriter/TeskWriter.h"
@@ -41,6 +42,13 @@ protected:
     // Loads rows first..last through the viewer's own data request (rows already loaded are passed over).
     void LoadRows(CViewer& viewer, long first, long last);
     CString Cell(long column, long row);
+    // The viewer's CostList window made as the viewer makes it on first use (from its master CostList, into a
+    // project file of the test's own), without transfer sound and duplicate check; null when it did not open.
+    CCostListDlg* OpenCostList(CViewer& viewer);
+    // To List on a viewer row with a quantity typed.
+    void AddLine(CViewer& viewer, long row, const char* quantity);
+    // Columns 1 to 10 of a CostList row joined by '|'.
+    static CString ListLine(CSpreadSheet* lines, long row);
     // Columns first..last of a row joined by '|'.
     CString Cells(long row, long first, long last);
 

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     // Every template as the build lays them out (bars, views and dialogs in one "ui/" folder).
     AfxAddResourceFolder(TARVEX_BINARY_DIR "/share/tarvex");
     AfxAddResourceFolder(TARVEX_SOURCE_DIR "/resources");
+    // The templates of resources/dialogs as the build copies them (the Common Additives window is made
+    // with the frame).
+    AfxAddResourceFolder(TARVEX_BINARY_DIR "/share/tarvex");
     RegisterShellResources();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

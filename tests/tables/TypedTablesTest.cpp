@@ -164,3 +164,52 @@ TEST(TypedTables, FailedLoadLeavesTextsEmpty)
     EXPECT_FALSE(basement.LoadRecord(4)); // beyond the last record
     EXPECT_TRUE(basement.m_calculation_unit.empty());
 }
+
+// A text that is in the string pool but not in the field, a text not in the pool and a field the table
+// lacks all select nothing, also as an intersection; union and difference with them change nothing.
+TEST(TypedTables, SelectEqualTreatsAnAbsentKeyAsAnEmptySelection)
+{
+    const std::string folder = fixture::TempFolder();
+    Model m{{"bldg_code", "model_code", "assembly_num"}, {}};
+    const char* rows[][3] = {{"001", "01", "A1"}, {"001", "02", "A2"}, {"002", "01", "A3"}, {"001", "01", "02"}};
+    for (const auto& row : rows)
+        m.records.push_back({{0, row[0]}, {1, row[1]}, {2, row[2]}});
+    WriteTable(folder, "SFcmMstr.tsk", fixture::Assemble(fixture::Build(m)));
+
+    CSfcmMasterTable table;
+    ASSERT_TRUE(table.Open(folder));
+    auto selected = [&table] {
+        std::vector<int> records;
+        for (int r = table.m_recordSet.FindNext(-1); r >= 0; r = table.m_recordSet.FindNext(r))
+            records.push_back(r);
+        return records;
+    };
+    ASSERT_TRUE(SelectEqual(table, "bldg_code", "001", TeskSelectNew));
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 3}));
+    ASSERT_TRUE(SelectEqual(table, "model_code", "01", TeskSelectAnd));
+    EXPECT_EQ(selected(), (std::vector<int>{0, 3}));
+
+    struct Case {
+        const char* field;
+        const char* text;
+    };
+    // "02" is a pool text (of model_code and assembly_num) but "A1" is not a model_code.
+    for (const Case& c : {Case{"model_code", "A1"}, Case{"model_code", "zz"}, Case{"missing", "01"}}) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        SelectEqual(table, "bldg_code", "001", TeskSelectNew);
+        EXPECT_TRUE(SelectEqual(table, c.field, c.text, TeskSelectOr));
+        EXPECT_TRUE(SelectEqual(table, c.field, c.text, TeskSelectAndNot));
+        EXPECT_EQ(selected(), (std::vector<int>{0, 1, 3}));
+        EXPECT_TRUE(SelectEqual(table, c.field, c.text, TeskSelectAnd));
+        EXPECT_TRUE(selected().empty());
+        table.SelectAll(1);
+        EXPECT_TRUE(SelectEqual(table, c.field, c.text, TeskSelectNew));
+        EXPECT_TRUE(selected().empty());
+    }
+    SelectEqual(table, "bldg_code", "001", TeskSelectNew);
+    SelectEqual(table, "model_code", "02", TeskSelectAndNot);
+    EXPECT_EQ(selected(), (std::vector<int>{0, 3}));
+
+    CSfcmMasterTable closed;
+    EXPECT_FALSE(SelectEqual(closed, "bldg_code", "001", TeskSelectNew));
+}

@@ -15,21 +15,8 @@ namespace {
 
 using probe::TsvLine;
 
-CString Text(CWnd* window)
-{
-    CString text;
-    if (window && window->GetSafeHwnd()) window->GetWindowText(text);
-    return text;
-}
-
-bool Shown(CWnd* window) { return window && window->GetSafeHwnd() && !window->GetSafeHwnd()->isHidden(); }
-
-CString Number(long n)
-{
-    CString s;
-    s.Format("%ld", n);
-    return s;
-}
+using probe::IsShown;
+using probe::Number;
 
 // The captions as painted, with a merged header under its first column only.
 void MergedCaptions(CAssm& assm, probe::GridTsvOptions& tsv)
@@ -39,45 +26,16 @@ void MergedCaptions(CAssm& assm, probe::GridTsvOptions& tsv)
     };
 }
 
-void PickDivision(probe::CProbe& probe, CViewer& viewer, const CString& division)
-{
-    const CNavigationOutline& outline = viewer.m_indexOutline;
-    for (int i = 0; i < outline.GetCount(); ++i) {
-        if (outline.GetLevel(i) != 0 || outline.GetKey(i) != division) continue;
-        viewer.m_nPaneMode = 0;
-        viewer.OnNavigationPick(kOutlineFirstCommand + static_cast<UINT>(i));
-        probe.RunUntilIdle();
-        return;
-    }
-    probe::Fail(probe::kExitUsage, "--division: no division " + division.str() + " in the navigation outline");
-}
-
 void ShowLine(probe::CProbe& probe, CAssm& assm, const CString& key, const CString& quantity, probe::GridTsvOptions& tsv)
 {
-    assm.FindLine(key, nullptr, TRUE, FALSE);
-    probe.RunUntilIdle();
     CMainFrame* frame = probe.Frame();
-    if (CWnd* edit = frame->m_wndAssmCostCalc.GetDlgItem(6050)) edit->SetWindowText(quantity);
-    probe.RunUntilIdle();
-
+    probe::GoToLine(probe, assm, frame->m_wndAssmCostCalc, key, quantity);
     std::ostream& out = probe.out;
-    const long row = assm.m_pGrid->GetActiveRow();
-    out << TsvLine({"found", assm.GetCellText(10, row)}) << '\n';
-    out << TsvLine({"row", Number(row), Number(assm.RecordOfRow(row))}) << '\n';
-    out << TsvLine({"captions", Text(frame->m_wndAssmToolBar.GetDlgItem(1043)), Text(&assm.m_titleLabel),
-                    Text(&assm.m_statusLabel)})
-        << '\n';
-    const std::vector<long> columns = probe::ShownColumns(assm);
-    std::vector<CString> header = probe::HeaderCells(assm, columns);
-    for (size_t i = 0; i < columns.size(); ++i) header[i] = tsv.caption(columns[i], header[i]);
-    out << "header\t" << TsvLine(header) << '\n';
-    out << "cells\t" << TsvLine(probe::RowCells(assm, row, columns)) << '\n';
-    for (int i = 0; i < assm.m_linkControlIds.GetSize(); ++i)
-        out << TsvLine({"bar", Number(assm.m_linkControlIds[i]), assm.GetLinkedControlText(i)}) << '\n';
+    probe::WriteLineKeys(probe, assm, frame->m_wndAssmToolBar, 10, tsv, false);
     const bool highlight = assm.m_buttons[3].m_crLabel == theSettings.m_crHighlight;
     out << "buttons\treferences=" << (highlight ? "highlight" : "normal")
-        << "\tgraphic=" << (Shown(&assm.m_buttons[4]) ? "shown" : "hidden")
-        << "\tcomponents=" << (Shown(&assm.m_buttons[2]) ? "shown" : "hidden") << '\n';
+        << "\tgraphic=" << (IsShown(&assm.m_buttons[4]) ? "shown" : "hidden")
+        << "\tcomponents=" << (IsShown(&assm.m_buttons[2]) ? "shown" : "hidden") << '\n';
 
     assm.BuildReferenceEntries(-1);
     const CNavigationOutline& refs = assm.m_lineOutline;
@@ -115,7 +73,7 @@ int RunAssemblies(probe::CProbe& probe, probe::CArgs& args)
     probe.SetMode(2);
     CAssm& assm = probe.View()->m_assm;
     MergedCaptions(assm, tsv);
-    if (division) PickDivision(probe, assm, CString(division->c_str()));
+    if (division) probe::PickDivision(probe, assm, CString(division->c_str()));
 
     if (outline) {
         probe::WriteOutline(probe.out, assm.m_indexOutline, true);

@@ -1,5 +1,6 @@
 // tarvex-probe export: a CostList file exported through its viewer's CostList window, as File / Export
 // does after the dialog, to a workbook, a WKS worksheet or a text file.
+#include "probe/ModelProbe.h"
 #include "probe/Probe.h"
 
 #include "common/AppSettings.h"
@@ -32,44 +33,6 @@ int ModeOfExtension(const CString& path)
     ext = dot >= 0 ? ext.Mid(dot + 1) : CString();
     ext.MakeLower();
     return ext == "udl" ? 1 : ext == "adl" ? 2 : ext == "ddl" ? 3 : ext == "mdl" ? 4 : 0;
-}
-
-CViewer& ViewerOfMode(CContentView& view, int mode)
-{
-    switch (mode) {
-    case 1: return view.m_units;
-    case 2: return view.m_assm;
-    case 3: return view.m_div17;
-    default: return view.m_model;
-    }
-}
-
-// The window made as the viewer makes it on first use; the hand-over of ShowCostList where the viewer's
-// own is not there yet.
-CCostListDlg* OpenCostList(probe::CProbe& probe, CViewer& viewer)
-{
-    viewer.ShowCostList();
-    if (!viewer.m_pCostList) {
-        CCostListWindow* w = NewCostListWindow();
-        if (!w) return nullptr;
-        w->m_ppOwnerSlot = &viewer.m_pCostList;
-        w->m_pViewer = &viewer;
-        w->m_pViewerGrid = viewer.m_pGrid;
-        w->m_strMasterFile = theSettings.m_strProgramFolder + viewer.m_strMasterCostList;
-        w->m_strProjectFile = viewer.m_strProjectCostList;
-        w->m_strFilter = viewer.m_strCostListFilter;
-        w->m_strExtension = viewer.m_strCostListExt;
-        w->m_bStayHidden = viewer.m_bCostListHidden;
-        w->m_bReportFirst = viewer.m_bCostListReportFirst;
-        w->m_nMenuId = viewer.m_nCostListMenu;
-        viewer.m_pCostList = w;
-        if (!w->Create() && viewer.m_pCostList == w) {
-            viewer.m_pCostList = nullptr;
-            delete w;
-        }
-    }
-    probe.RunUntilIdle();
-    return dynamic_cast<CCostListDlg*>(viewer.m_pCostList);
 }
 
 // The texts of the messages and dialogs among event lines, and the opens as "open: <path>".
@@ -112,6 +75,7 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     std::ostream* events = probe.platform.events;
     probe.platform.events = nullptr;
     probe.platform.policy = probe::AnswerPolicy::No;
+    if (mode == 4) probe::UseModelTitles(probe);   // a model CostList: the titles with models
     probe.Start();
 
     // The file becomes the viewer's project CostList in a project folder of the probe's own.
@@ -127,12 +91,14 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     theSettings.m_strProjectPath = folder.Left(folder.GetLength() - 1);
     theSettings.m_strProjectConfigFile = folder + "Settings.cfg";
     probe.SetMode(mode);
-    CViewer& viewer = ViewerOfMode(*probe.View(), mode);
+    CViewer& viewer = *probe.View()->ViewerOfMode(mode);
     const char* lists[4] = {"Project.UDL", "Project.ADL", "Project.DDL", "Project.MDL"};
     viewer.m_strProjectCostList = folder + lists[mode - 1];
     if (!AtomicWriteFile(viewer.m_strProjectCostList, bytes))
         probe::Fail(probe::kExitBadInput, "cannot copy " + file.str() + " into the project folder");
-    CCostListDlg* window = OpenCostList(probe, viewer);
+    viewer.ShowCostList();
+    probe.RunUntilIdle();
+    auto* window = dynamic_cast<CCostListDlg*>(viewer.m_pCostList);
     if (!window) probe::Fail(probe::kExitBadInput, "the CostList window did not open on " + file.str());
     if (detail) {
         window->ShowDetailView();

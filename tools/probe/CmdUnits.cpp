@@ -17,68 +17,26 @@ namespace {
 
 using probe::TsvLine;
 
-CString Text(CWnd* window)
-{
-    CString text;
-    if (window && window->GetSafeHwnd()) window->GetWindowText(text);
-    return text;
-}
-
-bool Shown(CWnd& window) { return window.GetSafeHwnd() && !window.GetSafeHwnd()->isHidden(); }
-
-CString Number(long n)
-{
-    CString s;
-    s.Format("%ld", n);
-    return s;
-}
+using probe::IsShown;
+using probe::Number;
 
 CString FileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
-
-// Picks the division's entry of the navigation outline, as a pick from the index menu does.
-void PickDivision(probe::CProbe& probe, CUnits& units, const CString& division)
-{
-    const CNavigationOutline& outline = units.m_indexOutline;
-    for (int i = 0; i < outline.GetCount(); ++i) {
-        if (outline.GetLevel(i) != 0 || outline.GetKey(i) != division) continue;
-        units.m_nPaneMode = 0;
-        units.OnNavigationPick(static_cast<UINT>(20000 + i));
-        probe.RunUntilIdle();
-        return;
-    }
-    probe::Fail(probe::kExitUsage, "--division: no division " + division.str() + " in the navigation outline");
-}
 
 // The line form: FindLine as the window-title command runs it, a quantity typed, then what the user sees.
 void ShowLine(probe::CProbe& probe, CUnits& units, const CString& key, const CString& quantity,
               const std::vector<std::string>& open)
 {
-    units.FindLine(key, nullptr, TRUE, FALSE);
-    probe.RunUntilIdle();
     CMainFrame* frame = probe.Frame();
-    if (CWnd* edit = frame->m_wndUnitsCostCalc.GetDlgItem(6050)) edit->SetWindowText(quantity);
-    probe.RunUntilIdle();
-
+    probe::GoToLine(probe, units, frame->m_wndUnitsCostCalc, key, quantity);
     std::ostream& out = probe.out;
-    CSpreadSheet& grid = *units.m_pGrid;
-    const long row = grid.GetActiveRow();
-    out << TsvLine({"found", units.GetCellText(13, row)}) << '\n';
-    out << TsvLine({"row", Number(row), Number(units.RecordOfRow(row))}) << '\n';
-    out << TsvLine({"captions", Text(frame->m_wndUnitsToolBar.GetDlgItem(1043)), Text(&units.m_titleLabel),
-                    Text(&units.m_statusLabel)})
-        << '\n';
-    const std::vector<long> columns = probe::ShownColumns(units);
-    out << "header\t" << TsvLine(probe::HeaderCells(units, columns)) << '\n';
-    out << "cells\t" << TsvLine(probe::RowCells(units, row, columns)) << '\n';
-    for (int i = 0; i < units.m_linkControlIds.GetSize(); ++i)
-        out << TsvLine({"bar", Number(units.m_linkControlIds[i]), units.GetLinkedControlText(i)}) << '\n';
+    probe::WriteLineKeys(probe, units, frame->m_wndUnitsToolBar, 13, probe::GridTsvOptions{}, false);
     std::vector<CString> labels = {"labels"};
-    for (UINT id = 518; id <= 522; ++id) labels.push_back(Text(frame->m_wndUnitsCostCalc.GetDlgItem(static_cast<int>(id))));
+    for (UINT id = 518; id <= 522; ++id) labels.push_back(probe::WindowText(frame->m_wndUnitsCostCalc.GetDlgItem(static_cast<int>(id))));
     out << TsvLine(labels) << '\n';
     const bool highlight = units.m_buttons[CUnits::kReferencesButton].m_crLabel == theSettings.m_crHighlight;
     out << "buttons\treferences=" << (highlight ? "highlight" : "normal")
-        << "\tcrew=" << (Shown(units.m_buttons[CUnits::kCrewButton]) ? "shown" : "hidden")
-        << "\tgraphic=" << (Shown(units.m_buttons[CUnits::kGraphicButton]) ? "shown" : "hidden") << '\n';
+        << "\tcrew=" << (IsShown(&units.m_buttons[CUnits::kCrewButton]) ? "shown" : "hidden")
+        << "\tgraphic=" << (IsShown(&units.m_buttons[CUnits::kGraphicButton]) ? "shown" : "hidden") << '\n';
 
     CCrewLookupDlg crew;
     if (units.PrepareCrew(-1, crew))
@@ -144,7 +102,7 @@ int RunUnits(probe::CProbe& probe, probe::CArgs& args)
     probe.Start();
     probe.SetMode(1);
     CUnits& units = probe.View()->m_units;
-    if (division) PickDivision(probe, units, CString(division->c_str()));
+    if (division) probe::PickDivision(probe, units, CString(division->c_str()));
 
     if (outline) {
         probe::WriteOutline(probe.out, units.m_indexOutline, true);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -706,6 +707,66 @@ void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options)
         }
     }
     probe.out.flush();
+}
+
+// ---- the viewers' line forms ----------------------------------------------------------------------------------------
+
+CString WindowText(CWnd* window)
+{
+    CString text;
+    if (window && window->GetSafeHwnd()) window->GetWindowText(text);
+    return text;
+}
+
+bool IsShown(CWnd* window) { return window && window->GetSafeHwnd() && !window->GetSafeHwnd()->isHidden(); }
+
+CString Number(long n)
+{
+    CString s;
+    s.Format("%ld", n);
+    return s;
+}
+
+void PickDivision(CProbe& probe, CViewer& viewer, const CString& division)
+{
+    const CNavigationOutline& outline = viewer.m_indexOutline;
+    for (int i = 0; i < outline.GetCount(); ++i) {
+        if (outline.GetLevel(i) != 0 || outline.GetKey(i) != division) continue;
+        viewer.m_nPaneMode = 0;
+        viewer.OnNavigationPick(kOutlineFirstCommand + static_cast<UINT>(i));
+        probe.RunUntilIdle();
+        return;
+    }
+    Fail(kExitUsage, "--division: no division " + division.str() + " in the navigation outline");
+}
+
+void GoToLine(CProbe& probe, CViewer& viewer, CWnd& costCalc, const CString& key, const CString& quantity)
+{
+    viewer.FindLine(key, nullptr, TRUE, FALSE);
+    probe.RunUntilIdle();
+    if (CWnd* edit = costCalc.GetDlgItem(6050)) edit->SetWindowText(quantity);
+    probe.RunUntilIdle();
+}
+
+void WriteLineKeys(CProbe& probe, CViewer& viewer, CWnd& toolBar, long keyColumn, const GridTsvOptions& tsv,
+                   bool parent)
+{
+    std::ostream& out = probe.out;
+    const long row = viewer.m_pGrid->GetActiveRow();
+    out << TsvLine({"found", viewer.GetCellText(keyColumn, row)}) << '\n';
+    out << TsvLine({"row", Number(row), Number(viewer.RecordOfRow(row))}) << '\n';
+    out << TsvLine({"captions", WindowText(toolBar.GetDlgItem(1043)), WindowText(&viewer.m_titleLabel),
+                    WindowText(&viewer.m_statusLabel)})
+        << '\n';
+    const std::vector<long> columns = ShownColumns(viewer);
+    std::vector<CString> header = HeaderCells(viewer, columns);
+    if (tsv.caption)
+        for (size_t i = 0; i < columns.size(); ++i) header[i] = tsv.caption(columns[i], header[i]);
+    out << "header\t" << TsvLine(header) << '\n';
+    if (parent) out << "parent\t" << TsvLine(RowCells(viewer, 1, columns)) << '\n';
+    out << "cells\t" << TsvLine(RowCells(viewer, row, columns)) << '\n';
+    for (int i = 0; i < viewer.m_linkControlIds.GetSize(); ++i)
+        out << TsvLine({"bar", Number(viewer.m_linkControlIds[i]), viewer.GetLinkedControlText(i)}) << '\n';
 }
 
 // ---- outlines ------------------------------------------------------------------------------------------------------

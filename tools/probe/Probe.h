@@ -222,6 +222,24 @@ void LoadRows(CViewer& viewer, long first, long last);
 // until idle and writes the TSV.
 void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options);
 
+// ---- the viewers' line forms ----------------------------------------------------------------------------------
+
+CString WindowText(CWnd* window);
+// The window exists and is not hidden.
+bool IsShown(CWnd* window);
+CString Number(long n);
+// Picks the division's level-0 entry of the viewer's index outline, as a pick from the index menu does; a
+// usage error when the outline has none.
+void PickDivision(CProbe& probe, CViewer& viewer, const CString& division);
+// The start of every --line form: FindLine(key, no field, TRUE, FALSE) as the window-title command runs it,
+// the quantity typed into edit 6050 of the CostCalc bar, then running until idle; and its first key lines:
+// "found" (the key column of the active row), "row" (active row and record), "captions" (1043 of the tool
+// bar, 1044, 1045), "header" (the captions), "parent" (row 1, when asked), "cells" (the active row) and one
+// "bar" line per linked control.
+void GoToLine(CProbe& probe, CViewer& viewer, CWnd& costCalc, const CString& key, const CString& quantity);
+void WriteLineKeys(CProbe& probe, CViewer& viewer, CWnd& toolBar, long keyColumn, const GridTsvOptions& tsv,
+                   bool parent);
+
 // ---- outlines ------------------------------------------------------------------------------------------------
 
 // The caption line "Level Record Key Text Extra" (without Extra when extra is false), then one line per entry.

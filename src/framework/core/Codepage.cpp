@@ -51,8 +51,17 @@ int To1252(char32_t c)
     return -1;
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, 0 when malformed.
-size_t NextCodePoint(std::string_view s, size_t i, char32_t& c)
+int To850(char32_t c)
+{
+    if (c < 0x80) return static_cast<int>(c);
+    for (int k = 0; k < 128; ++k)
+        if (k850High[k] == c) return 0x80 + k;
+    return -1;
+}
+
+} // namespace
+
+size_t NextUtf8CodePoint(std::string_view s, size_t i, char32_t& c)
 {
     const unsigned char b0 = static_cast<unsigned char>(s[i]);
     size_t len;
@@ -85,7 +94,6 @@ size_t NextCodePoint(std::string_view s, size_t i, char32_t& c)
     return len;
 }
 
-} // namespace
 
 CString Decode1252ToUtf8(std::string_view bytes)
 {
@@ -103,19 +111,26 @@ CString Decode1252ToUtf8(std::string_view bytes)
     return CString(std::move(out));
 }
 
-CString EncodeUtf8To1252(std::string_view utf8, char replacement)
+namespace {
+
+// UTF-8 to a single-byte code page by its mapping (-1: not in the code page).
+CString EncodeSingleByte(std::string_view utf8, char replacement, int (*map)(char32_t))
 {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        const size_t len = NextCodePoint(utf8, i, c);
-        const int b = len == 0 ? -1 : To1252(c);
+        const size_t len = NextUtf8CodePoint(utf8, i, c);
+        const int b = len == 0 ? -1 : map(c);
         out += b < 0 ? replacement : static_cast<char>(b);
         i += len == 0 ? 1 : len;   // a malformed sequence is replaced byte by byte
     }
     return CString(std::move(out));
 }
+
+} // namespace
+
+CString EncodeUtf8To1252(std::string_view utf8, char replacement) { return EncodeSingleByte(utf8, replacement, &To1252); }
 
 BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure* failure)
 {
@@ -123,7 +138,7 @@ BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure*
     result.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        const size_t len = NextCodePoint(utf8, i, c);
+        const size_t len = NextUtf8CodePoint(utf8, i, c);
         const int b = len == 0 ? -1 : To1252(c);
         if (b < 0) {
             if (failure) *failure = {i, len, len == 0 ? char32_t(0) : c};
@@ -155,22 +170,4 @@ CString Decode850ToUtf8(std::string_view bytes)
     return CString(std::move(out));
 }
 
-CString EncodeUtf8To850(std::string_view utf8, char replacement)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const size_t len = NextCodePoint(utf8, i, c);
-        int b = -1;
-        if (len != 0 && c < 0x80) {
-            b = static_cast<int>(c);
-        } else if (len != 0) {
-            for (int k = 0; k < 128; ++k)
-                if (k850High[k] == c) b = 0x80 + k;
-        }
-        out += b < 0 ? replacement : static_cast<char>(b);
-        i += len == 0 ? 1 : len;   // a malformed sequence is replaced byte by byte
-    }
-    return CString(std::move(out));
-}
+CString EncodeUtf8To850(std::string_view utf8, char replacement) { return EncodeSingleByte(utf8, replacement, &To850); }

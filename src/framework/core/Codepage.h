@@ -38,6 +38,10 @@ struct Utf8To1252Failure {
 };
 BOOL TryEncodeUtf8To1252(std::string_view utf8, CString& out, Utf8To1252Failure* failure = nullptr);
 
+// The well-formed UTF-8 sequence at s[i] (i below s.size()): its length, its code point in c; 0 when the bytes
+// there are not UTF-8 (cut, overlong, a surrogate, beyond U+10FFFF).
+size_t NextUtf8CodePoint(std::string_view s, size_t i, char32_t& c);
+
 // TRUE when every byte is below 0x80 (the text is the same in both encodings).
 BOOL IsAsciiText(std::string_view text);
 

@@ -1002,7 +1002,16 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
 {
     if (!m_hWnd) return FALSE;
     if (flags & RDW_INVALIDATE) InvalidateRect(lpRectUpdate, flags & RDW_ERASE);
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow();
+    if (!(flags & (RDW_UPDATENOW | RDW_ERASENOW))) return TRUE;
+    QWidget* c = GetClientWidget();
+    if (lpRectUpdate && (flags & RDW_INVALIDATE) && c && c->isVisible() && c->updatesEnabled()) {
+        // The rectangle now; the rest of the update region follows from the event loop.
+        const QPoint o = ClientOrigin();
+        c->repaint(QRect(lpRectUpdate->left + o.x(), lpRectUpdate->top + o.y(), lpRectUpdate->right - lpRectUpdate->left,
+                         lpRectUpdate->bottom - lpRectUpdate->top));
+        return TRUE;
+    }
+    UpdateWindow();
     return TRUE;
 }
 

@@ -348,16 +348,17 @@ const QStaticText& GridWidget::CachedText(const std::string& text, std::uint32_t
     return m_texts.emplace(std::move(key), std::move(st)).first->second;
 }
 
-void GridWidget::paintEvent(QPaintEvent*)
+void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    PaintContents(p);
+    PaintContents(p, event->rect());
 }
 
-void GridWidget::PaintContents(QPainter& p)
+void GridWidget::PaintContents(QPainter& p, const QRect& exposed)
 {
     QRect view = ViewportRect();
-    p.fillRect(rect(), Qt::white);
+    const QRect area = exposed.isEmpty() ? rect() : exposed;
+    p.fillRect(area, Qt::white);
     if (!m_ctl) return;
     const Sheet& s = m_ctl->GetSheet();
     if (m_fonts.size() > 4096) m_fonts.clear();
@@ -391,8 +392,11 @@ void GridWidget::PaintContents(QPainter& p)
     p.save();
     p.setClipRect(view);
     for (const Span& r : rows) {
+        // Rows and cells outside the exposed area are left as they are (a spill may start left of it).
+        if (r.at > area.bottom() || r.at + r.size <= area.top()) continue;
         std::vector<Spill> spills;
         for (const Span& c : cols) {
+            if (c.at > area.right()) continue;
             Spill spill;
             PaintCell(p, c.index, r.index, QRect(c.at, r.at, c.size, r.size), &spill);
             if (!spill.text.empty()) spills.push_back(std::move(spill));

@@ -64,7 +64,8 @@ public:
 
     static QFont FontFor(const CellStyle& s);
     // Paints the visible part of the grid (the paint event and the benchmarks call it).
-    void PaintContents(QPainter& p);
+    // Paints the cells that meet exposed (all of them when it is empty).
+    void PaintContents(QPainter& p, const QRect& exposed = QRect());
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -6,6 +6,7 @@
 #include "common/WindowHelpers.h"
 #include "common/ui/ColoredDialogBar.h"
 #include "framework/Controls.h"
+#include "grid/GridControl.h"
 #include "framework/Resources.h"
 #include "framework/core/Codepage.h"
 #include "framework/WinApp.h"
@@ -901,6 +902,8 @@ void CViewer::RedrawRow(long row)
         GridWnd()->GetClientRect(&band);
         band.top = cell.top;
         band.bottom = cell.bottom;
+        // The cells' part of the client area: the scroll bars need no repaint.
+        band.right = std::min<LONG>(band.right, static_cast<LONG>(m_pGrid->GetControl()->ViewportWidth()));
         GridWnd()->RedrawWindow(&band, nullptr, kRedrawFlags);
         return;
     }

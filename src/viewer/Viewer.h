@@ -268,6 +268,9 @@ public:
     // passes over it), and m_nParentLineRecord is the record it shows (-1 none).
     BOOL m_bParentLineRow = FALSE;
     long m_nParentLineRecord = -1;
+    // The index outline's extra values are records of another table (the assemblies' heading table): FindLine
+    // does not start its nearest-line scan at them but at the first line of the record set.
+    BOOL m_bSectionsOfOtherTable = FALSE;
     // m_nPopupX/Y hold the point of a per-line popup shown since construction.
     BOOL m_bPopupPointSet = FALSE;
 

@@ -85,7 +85,8 @@ BOOL CViewer::FindLine(LPCTSTR key, LPCTSTR keyField, BOOL warn, BOOL exactOnly)
                 heading = table.m_recordSet.FindNext(-1, true);
                 table.SetRecordSet(saved);
             }
-            start = heading >= 0 ? heading : Clamp(sectionRecord, table);
+            // An outline whose records are not the table's (m_bSectionsOfOtherTable) scans from the first line.
+            start = heading >= 0 ? heading : m_bSectionsOfOtherTable ? 0 : Clamp(sectionRecord, table);
         }
         int record = saved.GetBit(start) ? start : saved.FindNext(start, true);
 

@@ -72,6 +72,7 @@ CAssm::CAssm()
     m_strRefTable = "RefAssm.tsk";
     m_strRefPdfFolder = "PDF/Assm/RefPDF/";
     m_strSettingsPrefix = "Assembly";
+    m_bSectionsOfOtherTable = TRUE;   // the outline's records are those of "AssmHead.tsk"
     m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
     m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }

@@ -117,10 +117,23 @@ TEST_F(ProbeExport, ATextFileAndAModelReport)
     EXPECT_EQ(text.substr(0, 16), "Qty\tLine Number\t");
     EXPECT_NE(text.find("\n2.000\t0331130350\tConcrete, ready mix, 3000 psi, caf\xC3\xA9 \"best\"\tC-14C\t"), std::string::npos);
 
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(folder + "Lines.udl"), QString::fromStdString(folder + "Model.MDL")));
-    ASSERT_EQ(Probe({"Model.MDL", "--detail", "--text", "report.txt"}), 0) << err;
+
+    // A model CostList exports its report: the summary, or with --detail one more row per line.
+    ASSERT_EQ(readers::Run(kProbe, {"model", "001", "--area", "10000", "--to-list", "--save", folder + "Model.MDL"}, &out, &err,
+                           folder),
+              0)
+        << err;
+    ASSERT_EQ(Probe({"Model.MDL", "--text", "summary.txt"}), 0) << err;
     EXPECT_EQ(out, "Text file has been created.\n");
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "report.txt")));
+    ASSERT_EQ(Probe({"Model.MDL", "--detail", "--text", "detail.txt"}), 0) << err;
+    const std::string summary = Read(folder + "summary.txt"), detail = Read(folder + "detail.txt");
+    EXPECT_NE(summary.find("Preliminary Cost Report"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("TOTAL BUILDING COST"), std::string::npos);
+    EXPECT_GT(std::count(detail.begin(), detail.end(), '\n'), std::count(summary.begin(), summary.end(), '\n'));
+    ASSERT_EQ(Probe({"Model.MDL", "--xlsx", "report.xlsx"}), 0) << err;
+    const readers::XlsxBook book = readers::ReadXlsx(folder + "report.xlsx");
+    ASSERT_TRUE(book.error.empty()) << book.error;
+    EXPECT_EQ(book.cells.at("A3").value, "Preliminary Cost Report");   // report row 1
 }
 
 TEST_F(ProbeExport, AFailedExportLeavesTheTargetAndSaysSo)

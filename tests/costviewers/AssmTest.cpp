@@ -13,6 +13,7 @@
 #include "viewers/LineCache.h"
 
 #include <QFile>
+#include <tuple>
 #include <QWidget>
 
 namespace {
@@ -432,6 +433,46 @@ TEST_F(AssmTest, CachesBelongToTheirMixAndAreNeverEmpty)
     EXPECT_EQ(linecache::CacheName("AS", "123456", FALSE, "mnu"), "");
     EXPECT_EQ(linecache::CacheName("AS", "12a", FALSE, "mnu"), "");
     EXPECT_EQ(linecache::CacheName("BA", "7", TRUE, "flt"), "BA7M.flt");
+}
+
+TEST_F(AssmTest, IndexPicksAndTitlesLandOnTheirLines)
+{
+    // Heading records numbered past their lines: 40 records of another title come first.
+    std::vector<Fields> heads(40, Fields{{"BookCode", "99"}, {"CsiPart1", "99"}, {"Title", "Other"}});
+    for (const auto& [p1, p2, p3, title] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"01", "", "", "Foundations"}, {"01", "1", "100", "Spread Footings"}, {"01", "1", "200", "Strip Footings"},
+             {"12", "", "", "Site Work"}, {"12", "1", "100", "Parking Lots"}})
+        heads.push_back({{"BookCode", "01"}, {"CsiPart1", p1}, {"CsiPart2", p2}, {"CsiPart3", p3}, {"Title", title}});
+    WriteTable("AssmHead.tsk", heads, {"BookCode", "CsiPart1", "CsiPart2", "CsiPart3", "Title"});
+    StoreTitleMixId("01x");   // another mix: the outline is built again
+    Reopen();
+    auto pick = [this](const char* key) {
+        const int entry = assm.m_indexOutline.FindByKey(key);
+        EXPECT_GE(entry, 0) << key;
+        assm.m_nPaneMode = 0;
+        assm.OnNavigationPick(kOutlineFirstCommand + static_cast<UINT>(entry));
+        LoadRows(assm, 1, grid.GetMaxRows());
+        assm.SelectRow(grid.GetTopRow(), FALSE);
+        return grid.GetRowData(grid.GetActiveRow());
+    };
+    EXPECT_EQ(pick("011200"), 16);   // the strip footing heading, not the division's first line
+    EXPECT_EQ(pick("121100"), 27);   // another division
+    EXPECT_EQ(assm.m_strDivision, "12");
+    EXPECT_EQ(BarText(1044), "12 Site Work");
+    EXPECT_EQ(BarText(1045), "A12.1-100 Parking Lots");
+
+    // A change of titles returns to the next line with a number within nine rows of the active one.
+    pick("011100");
+    grid.SetBlockMode(FALSE);
+    grid.SetCol(2);
+    grid.SetRow(1);   // the heading, then the table header: no number
+    grid.SetAction(0);
+    CStringArray codes, wages;
+    codes.Add("01");
+    wages.Add("0");
+    assm.SetTitles(codes, wages, TRUE);
+    LoadRows(assm, 1, grid.GetMaxRows());
+    EXPECT_EQ(Cell(10, grid.GetActiveRow()), "0111001000");
 }
 
 TEST_F(AssmTest, ReferencesGraphicsAndComponentsOfARow)

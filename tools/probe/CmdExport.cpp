@@ -1,5 +1,6 @@
 // tarvex-probe export: a CostList file exported through its viewer's CostList window, as File / Export
 // does after the dialog, to a workbook, a WKS worksheet or a text file.
+#include "probe/ModelProbe.h"
 #include "probe/Probe.h"
 
 #include "common/AppSettings.h"
@@ -9,7 +10,6 @@
 #include "framework/core/Paths.h"
 #include "grid/GridControl.h"
 #include "shell/ContentView.h"
-#include "tables/TeskTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,25 +33,6 @@ int ModeOfExtension(const CString& path)
     ext = dot >= 0 ? ext.Mid(dot + 1) : CString();
     ext.MakeLower();
     return ext == "udl" ? 1 : ext == "adl" ? 2 : ext == "ddl" ? 3 : ext == "mdl" ? 4 : 0;
-}
-
-// Without --titles a model CostList is opened on the titles with models (HasModels "Y").
-void UseTitlesWithModels(probe::CProbe& probe)
-{
-    if (!probe.options.titles.empty()) return;
-    const CString release = AddTrailingSlash(probe.options.release.IsEmpty()
-                                                 ? GetExecutableFolder() + "../share/tarvex/CostDemo/"
-                                                 : probe.options.release);
-    CTeskTable books;
-    if (!books.Open((release + "BookCode.tsk").str())) return;   // Start reports the release
-    auto text = [&books](const char* field) {
-        const int f = books.GetFieldIndex(field);
-        const int pos = f < 0 ? -1 : books.GetValuePos(f);
-        return pos < 0 ? CString() : CString(books.GetText(books.GetValueAt(pos)));
-    };
-    for (int n = 0; n < books.GetRecordCount(); ++n)
-        if (books.LoadRecord(n) && text("HasModels") == "Y" && text("BookCode") != "00")
-            probe.options.titles.push_back(text("BookCode"));
 }
 
 // The texts of the messages and dialogs among event lines, and the opens as "open: <path>".
@@ -94,7 +75,7 @@ int RunExport(probe::CProbe& probe, probe::CArgs& args)
     std::ostream* events = probe.platform.events;
     probe.platform.events = nullptr;
     probe.platform.policy = probe::AnswerPolicy::No;
-    if (mode == 4) UseTitlesWithModels(probe);
+    if (mode == 4) probe::UseModelTitles(probe);   // a model CostList: the titles with models
     probe.Start();
 
     // The file becomes the viewer's project CostList in a project folder of the probe's own.

@@ -488,6 +488,8 @@ void CProbe::Start()
 {
     if (m_app) return;
     if (options.release.IsEmpty()) options.release = GetExecutableFolder() + "../share/tarvex/CostDemo/";
+    // A relative folder on the command line is the caller's, not the program folder's.
+    options.release = CString(QDir::current().absoluteFilePath(QString::fromUtf8(options.release.GetString())).toUtf8().constData());
     options.release = ResolvePath(options.release);
     options.release = AddTrailingSlash(CString(QDir::cleanPath(QString::fromUtf8(options.release.GetString())).toUtf8().constData()));
     if (!FileExists(options.release + "CostData.ID"))

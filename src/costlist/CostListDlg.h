@@ -199,6 +199,8 @@ protected:
     void TellToggle(UINT id);
     CString AppCaption() const;
     void ForgetRemembered();
+    // A new row above the spare row (the list one row longer); its row number.
+    long InsertLineRow();
     long MaxRows() { return m_linesGrid.GetMaxRows(); }
     long MaxCols() { return m_linesGrid.GetMaxCols(); }
     CString CellText(CSpreadSheet& grid, long col, long row);

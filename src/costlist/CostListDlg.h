@@ -77,6 +77,7 @@ public:
     ~CCostListDlg() override;
 
     // ---- the window interface -------------------------------------------------------------------------
+    using CCostListWindow::Create;
     BOOL Create() override;
     void Close() override;
     BOOL CheckLines(BOOL report) override;

@@ -5,14 +5,13 @@
 #include "probe/Probe.h"
 
 #include "common/AppSettings.h"
+#include "costlist/CostListDlg.h"
 #include "shell/ContentView.h"
-#include "viewer/CostListWindow.h"
 #include "viewer/SpreadSheet.h"
 #include "viewers/Model.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QLineEdit>
 
 #include <iostream>
@@ -23,43 +22,8 @@ probe::CProbe* g_probe = nullptr;
 
 CModel& Model() { return g_probe->View()->m_model; }
 
-// The CostList window's side of a transfer: its lines and report grids.
-class CBenchCostList : public CCostListWindow {
-public:
-    CBenchCostList()
-    {
-        host.CreateEx(0, nullptr, "CostList", WS_OVERLAPPED, 0, 0, 900, 600, nullptr, nullptr);
-        lines.Create("Grid", "lines", WS_CHILD | WS_VISIBLE, RECT{0, 0, 880, 280}, &host, 1035);
-        report.Create("Grid", "report", WS_CHILD | WS_VISIBLE, RECT{0, 290, 880, 580}, &host, 1036);
-        lines.SetMaxCols(28);
-        lines.SetMaxRows(2);
-    }
-    BOOL Create() override { return TRUE; }
-    void Close() override {}
-    BOOL CheckLines(BOOL) override { return TRUE; }
-    void OnAddCurrentLine() override {}
-    void ShowSummaryView() override
-    {
-        m_nViewMode = 1;
-        m_pViewer->BuildCostListReport(&lines, &report, 1);
-    }
-    void ShowDetailView() override {}
-    void SetQuantityCellFormat() override {}
-    void SetCostCellFormat() override
-    {
-        lines.SetCellType(2);
-        lines.SetDecimalPlaces(2);
-    }
-    void SetTotalCellFormat() override {}
-    void SetTextCellFormat() override {}
-    void CopyCellFromViewer(long, long, long, long, BOOL) override {}
-    CSpreadSheet* GetLinesGrid() override { return &lines; }
-
-    CWnd host;
-    CSpreadSheet lines, report;
-};
-
-CBenchCostList* g_list = nullptr;
+CCostListDlg* g_list = nullptr;
+constexpr const char* kPrinter = "Bench Printer";
 
 void SetAdditive(long row, const char* quantity)
 {
@@ -102,19 +66,21 @@ void BM_Transfer(benchmark::State& state)
 {
     CModel& model = Model();
     for (auto _ : state) {
-        if (!model.CopyLineToCostList(&g_list->lines, 1, model.m_pGrid->GetActiveRow(), 1.0))
+        if (!model.CopyLineToCostList(&g_list->m_linesGrid, 1, model.m_pGrid->GetActiveRow(), 1.0))
             state.SkipWithError("the transfer wrote no lines");
     }
-    state.counters["lines"] = static_cast<double>(g_list->lines.GetMaxRows() - 2);
+    state.counters["lines"] = static_cast<double>(g_list->m_linesGrid.GetMaxRows() - 2);
 }
 
 void BM_PrintReport(benchmark::State& state)
 {
-    const CString pdf = g_probe->ProgramFolder() + "report.pdf";
+    // File / Print of the CostList window in its summary view, on a printer whose jobs go to a PDF file.
+    g_probe->platform.printers = {kPrinter};
+    g_probe->platform.defaultPrinter = kPrinter;
+    g_probe->platform.printOutputFiles = {{kPrinter, g_probe->ProgramFolder() + "report.pdf"}};
     for (auto _ : state) {
-        g_list->report.SetPrintOutputFile(pdf);
-        g_list->report.SetAction(32);
-        if (!g_list->report.GetLastPrintResult()) state.SkipWithError("printing failed");
+        g_list->OnFilePrint();
+        if (!g_list->m_bLastPrintOk) state.SkipWithError("printing failed");
     }
 }
 
@@ -126,6 +92,7 @@ int main(int argc, char** argv)
     try {
         probe::CProbe probe(qtArgc, argv);
         g_probe = &probe;
+        probe.platform.events = nullptr;   // the Print dialog answered at every iteration says nothing
         probe.options.titles = {"03"};
         probe.Start();
         probe.SetMode(4);
@@ -136,13 +103,13 @@ int main(int argc, char** argv)
         SetAdditive(5, "2");
         SetAdditive(11, "1");
 
-        CBenchCostList list;
-        list.m_pViewer = &model;
-        g_list = &list;
-        model.m_pCostList = &list;
-        list.m_bUpdating = TRUE;   // the stored parameters, without the dialog
+        model.ShowCostList();
+        probe.RunUntilIdle();
+        g_list = dynamic_cast<CCostListDlg*>(model.m_pCostList);
+        if (!g_list) probe::Fail(probe::kExitBadInput, "the model CostList window did not open");
+        g_list->m_bUpdating = TRUE;   // the stored parameters, without the dialog
         model.PrepareCostListKey();
-        list.m_bUpdating = FALSE;
+        g_list->m_bUpdating = FALSE;
 
         benchmark::RegisterBenchmark("TypedArea", BM_TypedArea)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("LocationChange", BM_LocationChange)->Unit(benchmark::kMillisecond);
@@ -151,7 +118,6 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        model.m_pCostList = nullptr;
         g_list = nullptr;
     } catch (const probe::Failure& failure) {
         std::cerr << "bench-models: " << failure.message << '\n';

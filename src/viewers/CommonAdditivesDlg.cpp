@@ -75,7 +75,7 @@ void CCommonAdditivesDlg::DoDataExchange(CDataExchange* pDX)
     events.OnLeaveCell = [this](long c, long r, long nc, long nr, BOOL* cancel) { OnGridLeaveCell(c, r, nc, nr, cancel); };
     events.OnKeyUp = [this](short*, short) { OnGridKeyUp(); };
     // An entry stored by Enter, Tab, an arrow or a click elsewhere raises no key-up of its own.
-    events.OnEditCommit = [this](long, long) { OnGridKeyUp(); };
+    events.OnEditCommit = [this](long, long) { OnGridEntryStored(); };
     m_grid.SetEvents(events);
 }
 
@@ -166,4 +166,12 @@ void CCommonAdditivesDlg::OnGridLeaveCell(long column, long row, long newColumn,
 void CCommonAdditivesDlg::OnGridKeyUp()
 {
     if (m_viewer) m_viewer->ResetScrollState();
+}
+
+// A stored quantity is kept at once, so that closing the program loses none.
+void CCommonAdditivesDlg::OnGridEntryStored()
+{
+    if (!m_viewer) return;
+    m_viewer->SaveAdditiveQuantities();
+    m_viewer->ResetScrollState();
 }

@@ -50,6 +50,7 @@ protected:
     void OnCancel() override;
     void OnGridLeaveCell(long column, long row, long newColumn, long newRow, BOOL* cancel);
     void OnGridKeyUp();
+    void OnGridEntryStored();
 
 private:
     // Minimise and maximise requests of the window manager become SC_MINIMIZE and SC_MAXIMIZE.

@@ -557,7 +557,8 @@ BOOL CModel::ShowOutlineAtCursor(LPCTSTR key)
     GetCursorPos(&p);
     CWnd* parent = HasGrid() ? GridWnd()->GetParent() : nullptr;
     const CString k = key ? key : "";
-    return ShowIndexMenu(p.x, p.y, parent, k.IsEmpty() ? nullptr : k.GetString(), TRUE);
+    // A building type is only a heading of its models: no item picks it.
+    return ShowIndexMenu(p.x, p.y, parent, k.IsEmpty() ? nullptr : k.GetString(), FALSE);
 }
 
 BOOL CModel::ShowIndexMenuAll(int x, int y)

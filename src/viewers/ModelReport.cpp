@@ -133,6 +133,12 @@ BOOL CModel::BuildCostListReport(CSpreadSheet* linesGrid, CSpreadSheet* reportGr
     report.SetMaxCols(0);
     report.SetMaxRows(15);
     report.SetMaxCols(kReportColumns);
+    // A report, not a sheet: no column letters, no row numbers.
+    report.SetBlockMode(FALSE);
+    report.SetCol(0);
+    report.SetRow(0);
+    report.SetColHidden(TRUE);
+    report.SetRowHeight(0, 0);
     w.Text(1, 1, "  12.2");
     report.SetColWidth(1, report.GetOption218(1));
 

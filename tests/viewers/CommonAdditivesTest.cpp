@@ -111,8 +111,8 @@ TEST_F(ModelTest, QuantitiesPerModelAndRelease)
 {
     Open();
     TypeAdditive(4, "2");
+    EXPECT_EQ(Ini("ModelAdditiveQtyFor 001 Release 3", "Row 4"), "2.00");   // stored at once
     model.FindLine("002", nullptr, FALSE, FALSE);
-    EXPECT_EQ(Ini("ModelAdditiveQtyFor 001 Release 3", "Row 4"), "2.00");
     EXPECT_EQ(Additive(2, 3), "0.00");
     model.FindLine("001", nullptr, FALSE, FALSE);
     EXPECT_EQ(Additive(2, 4), "2.00");

@@ -81,7 +81,9 @@ TEST(ModelAreas, TenAreasInterpolateBelowTheLast)
     EXPECT_EQ(ChooseAreaColumn(a, 12000), 16);
 }
 
-TEST(ModelQuantities, EveryCalculationUnit)
+// Area 10,000, perimeter 400, 3 stories of 12 feet, partitions 10 L.F./S.F. of 8 feet, door density 90,
+// standard area 5,000, factor and window area 1.0.
+ModelQuantityInputs Inputs()
 {
     ModelQuantityInputs in;
     in.area = 10000;
@@ -92,8 +94,12 @@ TEST(ModelQuantities, EveryCalculationUnit)
     in.partitionHeight = 8;
     in.doorDensity = 90;
     in.standardArea = 5000;
-    in.factor = 1.0;
-    in.windowArea = 1.0;
+    return in;
+}
+
+TEST(ModelQuantities, EveryCalculationUnit)
+{
+    ModelQuantityInputs in = Inputs();
     struct Case {
         const char* code;
         const char* text;
@@ -115,15 +121,7 @@ TEST(ModelQuantities, EveryCalculationUnit)
 // A divisor of 0 writes the quantity 0 instead of inf or nan.
 TEST(ModelQuantities, ZeroDivisorsGiveZero)
 {
-    ModelQuantityInputs in;
-    in.area = 10000;
-    in.perimeter = 400;
-    in.stories = 3;
-    in.storyHeight = 12;
-    in.partitionDensity = 10;
-    in.partitionHeight = 8;
-    in.doorDensity = 90;
-    in.standardArea = 5000;
+    const ModelQuantityInputs in = Inputs();
     struct Case {
         const char* code;
         double ModelQuantityInputs::*zero;

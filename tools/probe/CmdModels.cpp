@@ -8,14 +8,16 @@
 #include "viewers/Model.h"
 
 #include <iostream>
+#include <vector>
 
 namespace probe {
 namespace {
 
-CString ComboLine(CComboBox* combo)
+// The items joined by "|", and the selected item.
+std::vector<CString> ComboFields(CComboBox* combo)
 {
     CString items, selected;
-    if (!combo || !combo->GetSafeHwnd()) return items;
+    if (!combo || !combo->GetSafeHwnd()) return {items, selected};
     for (int i = 0; i < combo->GetCount(); ++i) {
         CString text;
         combo->GetLBText(i, text);
@@ -23,7 +25,7 @@ CString ComboLine(CComboBox* combo)
         items += text;
     }
     if (combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), selected);
-    return items + "\t" + selected;
+    return {items, selected};
 }
 
 CString WindowText(CWnd* window)
@@ -35,19 +37,22 @@ CString WindowText(CWnd* window)
 
 void WriteBar(CProbe& probe, CModel& model)
 {
-    auto line = [&probe](const char* key, const CString& value) { probe.out << key << '\t' << value.str() << '\n'; };
-    line("title", WindowText(&model.m_titleLabel));
-    line("status", WindowText(&model.m_statusLabel));
-    line("note", WindowText(model.m_modelNote));
-    // Items joined by "|", then the selected one, tab-separated.
-    probe.out << "wall\t" << ComboLine(model.m_wallCombo).str() << '\n';
-    probe.out << "frame\t" << ComboLine(model.m_frameCombo).str() << '\n';
+    auto line = [&probe](const char* key, std::vector<CString> values) {
+        values.insert(values.begin(), key);
+        probe.out << TsvLine(values) << '\n';
+    };
+    line("title", {WindowText(&model.m_titleLabel)});
+    line("status", {WindowText(&model.m_statusLabel)});
+    line("note", {WindowText(model.m_modelNote)});
+    line("wall", ComboFields(model.m_wallCombo));
+    line("frame", ComboFields(model.m_frameCombo));
     const bool shown = model.m_modelPicture && model.m_modelPicture->GetSafeHwnd() && model.m_modelPicture->IsWindowVisible();
-    line("picture", shown ? "shown" : "hidden");
-    CString cell;
-    cell.Format("%ld\t%ld", model.m_pGrid->GetActiveCol(), model.m_pGrid->GetActiveRow());
-    line("cell", cell);
-    line("area", WindowText(&model.m_quantityEdit));
+    line("picture", {shown ? "shown" : "hidden"});
+    CString column, row;
+    column.Format("%ld", model.m_pGrid->GetActiveCol());
+    row.Format("%ld", model.m_pGrid->GetActiveRow());
+    line("cell", {column, row});
+    line("area", {WindowText(&model.m_quantityEdit)});
 }
 
 int RunModels(CProbe& probe, CArgs& args)

@@ -489,7 +489,7 @@ void CProbe::Start()
     if (m_app) return;
     if (options.release.IsEmpty()) options.release = GetExecutableFolder() + "../share/tarvex/CostDemo/";
     options.release = ResolvePath(options.release);
-    options.release = AddTrailingSlash(options.release);
+    options.release = AddTrailingSlash(CString(QDir::cleanPath(QString::fromUtf8(options.release.GetString())).toUtf8().constData()));
     if (!FileExists(options.release + "CostData.ID"))
         Fail(kExitBadInput, "not a release (no CostData.ID): " + options.release.str());
     TableReader books;

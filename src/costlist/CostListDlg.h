@@ -77,6 +77,7 @@ public:
     ~CCostListDlg() override;
 
     // ---- the window interface -------------------------------------------------------------------------
+    using CCostListWindow::Create;
     BOOL Create() override;
     void Close() override;
     BOOL CheckLines(BOOL report) override;
@@ -199,6 +200,8 @@ protected:
     void TellToggle(UINT id);
     CString AppCaption() const;
     void ForgetRemembered();
+    // A new row above the spare row (the list one row longer); its row number.
+    long InsertLineRow();
     long MaxRows() { return m_linesGrid.GetMaxRows(); }
     long MaxCols() { return m_linesGrid.GetMaxCols(); }
     CString CellText(CSpreadSheet& grid, long col, long row);

@@ -322,12 +322,7 @@ void CCostListDlg::OnFileMerge()
             }
         }
         for (long r = 1; r <= n - 2; ++r) {
-            const long m = MaxRows();
-            m_linesGrid.SetMaxRows(m + 1);
-            m_linesGrid.SetBlockMode(FALSE);
-            m_linesGrid.SetCol(-1);
-            m_linesGrid.SetRow(m - 1);
-            m_linesGrid.SetAction(7);
+            const long row = InsertLineRow();
             for (long c = 1; c <= mergedCols; ++c) {
                 m_reportGrid.SetBlockMode(FALSE);
                 m_reportGrid.SetCol(c);
@@ -338,7 +333,7 @@ void CCostListDlg::OnFileMerge()
                 const long maxLength = m_reportGrid.GetMaxTextLength();
                 const short align = m_reportGrid.GetOption168();
                 m_linesGrid.SetCol(c);
-                m_linesGrid.SetRow(m - 1);
+                m_linesGrid.SetRow(row);
                 m_linesGrid.SetCellType(type);
                 if (c == 1) SetQuantityCellFormat();
                 if (!formula.IsEmpty()) {

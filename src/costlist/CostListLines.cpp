@@ -137,6 +137,17 @@ void CCostListDlg::UpdateTotals()
 
 // ---- adding ----------------------------------------------------------------------------------------------------
 
+long CCostListDlg::InsertLineRow()
+{
+    const long m = MaxRows();
+    m_linesGrid.SetMaxRows(m + 1);
+    m_linesGrid.SetBlockMode(FALSE);
+    m_linesGrid.SetCol(-1);
+    m_linesGrid.SetRow(m - 1);
+    m_linesGrid.SetAction(7);
+    return m - 1;
+}
+
 void CCostListDlg::OnAddCurrentLine()
 {
     m_bLastAddCopied = FALSE;
@@ -163,12 +174,7 @@ void CCostListDlg::OnAddCurrentLine()
     if (!m_pViewerGrid) return;
     if (m_bMakeSoundOnTransfer) CWaveSound(IDW_COSTLIST_TRANSFER, TRUE, 0x12);
 
-    const long m = MaxRows();
-    m_linesGrid.SetMaxRows(m + 1);
-    m_linesGrid.SetBlockMode(FALSE);
-    m_linesGrid.SetCol(-1);
-    m_linesGrid.SetRow(m - 1);
-    m_linesGrid.SetAction(7);
+    const long m = InsertLineRow() + 1;
     m_linesGrid.SetCol(1);
     m_linesGrid.SetRow(m - 1);
     SetQuantityCellFormat();

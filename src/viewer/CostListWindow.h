@@ -12,6 +12,7 @@ class CCostListWindow : public CColoredDlg {     // implemented by CCostListDlg 
 public:
     CCostListWindow() : CColoredDlg(144) {}
     ~CCostListWindow() override = default;
+    using CColoredDlg::Create;
 
     // Handed over by CViewer::ShowCostList before Create.
     CCostListWindow** m_ppOwnerSlot = nullptr;   // the viewer's m_pCostList, cleared by the destructor

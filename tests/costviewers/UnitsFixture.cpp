@@ -63,7 +63,7 @@ std::vector<Fields> UnitLines()
         Line("0112001100", "F2", "Indent five", {{"IndentCode", "5"}, {"CrewCode", "B2"}, {"Quantity", "3"}}),
         Line("0160000000", "H1", "Equipment Rental"),                                      // r15
         Line("0164000000", "H3", "Concrete Equipment"),                                    // r16
-        Bold("0164001000", "Concrete equipment rental"),                                   // r17
+        Bold("0164001000", "Concrete equipment rental", {{"BookCode", "01"}}),          // r17, title 01 only
         Line("0164001050", "F2", "Buggy", Costs("2.95", "82", "245", "400", {{"StdTotalCostOp", "72.50"}})),
         Line("0164001100", "L1", "Mixer", Costs("1", "2", "3", "6")),                      // r19
         Bold("0200000010", "DIVISION 2 SITE WORK"),                                        // r20

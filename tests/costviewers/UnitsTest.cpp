@@ -92,7 +92,7 @@ TEST_F(UnitsTest, DivisionSetsByTitlesAndWageRate)
         {{}, 0, both},                                                              // no title: every line
         {{"01"}, 0, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19}},       // 13 is of title 02
         {{"01"}, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19}},   // metric: 10 too
-        {{"02"}, 0, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {{"02"}, 0, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19}},
     };
     for (const Case& c : cases) {
         Open(c.titles, c.wage);
@@ -328,6 +328,20 @@ TEST_F(UnitsTest, CaptionsHeadersAndParentLineFollowTheView)
     units.SyncCurrentRow();
     EXPECT_EQ(BarText(1044), "2 Site Work");
     EXPECT_EQ(units.m_nEquipmentSection, 0);
+}
+
+TEST_F(UnitsTest, ParentLinesFollowTheOpenTitles)
+{
+    Open();
+    ScrollTo(kRentalRow + 1);
+    EXPECT_EQ(units.RecordOfRow(1), 17);
+    // Title 02 alone lacks the rental subsection's bold line: its parent is the one before.
+    Open({"02"});
+    const long rental = RowOf("0164001050");
+    ASSERT_GT(rental, 0);
+    ScrollTo(rental + 1);
+    EXPECT_EQ(units.RecordOfRow(1), 12);
+    EXPECT_EQ(Cell(3, 1), "Builders risk");
 }
 
 TEST_F(UnitsTest, RowOneIsWrittenOnlyBySelectRow)

@@ -104,6 +104,9 @@ public:
     BOOL ShowWaitMessage(LPCTSTR text, ...);
     CString SetStatusText(LPCTSTR text);
     int OpenReferencePdf(LPCTSTR name, LPCTSTR subFolder, LPCTSTR root = nullptr);
+    // The document a row's cell names for OpenReferencePdf: the letters and digits of its text, at most 8
+    // (row -1: the active row); empty without a grid or for a row that names no line.
+    CString CellDocumentName(long column, long row) const;
 
     // ---- virtual operations, in the contract's order ---------------------------------------------------
     virtual BOOL Activate(BOOL active);

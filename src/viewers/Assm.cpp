@@ -743,13 +743,7 @@ BOOL CAssm::ShowReferences(int x, int y, long row, BOOL show)
     return CViewer::ShowReferences(x, y, row, TRUE);
 }
 
-CString CAssm::GraphicName(long row)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(kGraphicRefColumn, row), 0, 8);
-}
+CString CAssm::GraphicName(long row) { return CellDocumentName(kGraphicRefColumn, row); }
 
 BOOL CAssm::ShowGraphic(int x, int y, long row) { return OpenReferencePdf(GraphicName(row), kGraphicFolder); }
 

@@ -33,6 +33,8 @@ CLineViewer::Style Div17Style()
     s.section.lastFour = FALSE;
     s.section.markRepeats = TRUE;
     s.section.breakEvery = 16;
+    s.themeCaptions = TRUE;
+    s.graphicFolder = CDiv17::kReferenceFolder;
     return s;
 }
 
@@ -49,20 +51,11 @@ CDiv17::CDiv17() : CLineViewer(m_div17Table, Div17Style())
     m_nFirstCostColumn = 5;
     m_nLastCostColumn = 7;
     m_strIndexTable = "D17Index.tsk";
-    m_nKeyColumn = 13;
     m_strTitleCaption = "All Division 17 Costs";
-    m_strLocationCaption = "National Average Costs";
     m_strDivision = "17";
     m_nWageType = -1;
-    m_bResetAfterFill = TRUE;
     m_nMinColumns = 17;
-    m_bStyleFirstRow = TRUE;
-    m_nPressedButton = 0;
-    m_nShownPressed = 0;
-    m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Division 17";
-    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crTheme);
-    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crTheme);
 }
 
 CDiv17::~CDiv17() = default;
@@ -128,15 +121,10 @@ void CDiv17::FormatRow(long record, long row, CCellFormat* format)
 
     switch (m_nRowKind) {
     case kHeadingRow:
-        format->SetBorder(12);
-        format->m_bBold = TRUE;
-        format->SetFontSize(12);
-        format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
+        FormatHeadingRow(format);
         break;
     case kSectionHeadingRow:
-        format->SetBorder(7);
-        format->m_bBold = TRUE;
-        format->SetFontSize(10);
+        FormatSectionHeadingRow(format);
         break;
     default:
         format->SetBorder(m_bBoldRow ? 7 : 3);
@@ -153,29 +141,11 @@ BOOL CDiv17::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
 
     switch (m_nRowKind) {
     case kHeadingRow:
-        if (gridColumn == 1) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(12);
-            value = number.Left(3) + " " + ColumnText(kBookDesc);
-        } else {
-            value.Empty();
-        }
+        SetHeadingCell(gridColumn, "", number, ColumnText(kBookDesc), value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     case kSectionHeadingRow:
-        if (gridColumn == 1 || gridColumn == 16) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
-            format->SetBorder(7);
-            value = number.Mid(3, 3);
-        } else if (gridColumn == 3) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
-        } else {
-            value.Empty();
-        }
+        SetSectionHeadingCell(gridColumn, number, value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     default:
@@ -285,40 +255,12 @@ BOOL CDiv17::PrepareCrew(long row, CCrewLookupDlg& dialog)
     return TRUE;
 }
 
-BOOL CDiv17::ShowCrew(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    CCrewLookupDlg dialog(m_pGrid->GetParent());
-    if (!PrepareCrew(row, dialog)) {
-        MessageBeep(static_cast<UINT>(-1));
-        return TRUE;
-    }
-    dialog.DoModal();
-    return TRUE;
-}
-
-CString CDiv17::DocumentName(long row, long column)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(column, row), 0, 8);
-}
-
-CString CDiv17::ReferenceName(long row) { return DocumentName(row, 14); }
-
-CString CDiv17::GraphicName(long row) { return DocumentName(row, 17); }
+CString CDiv17::ReferenceName(long row) { return CellDocumentName(14, row); }
 
 BOOL CDiv17::ShowReferences(int x, int y, long row, BOOL show)
 {
     if (!HasGrid()) return FALSE;
     return OpenReferencePdf(ReferenceName(row), kReferenceFolder);
-}
-
-BOOL CDiv17::ShowGraphic(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    return OpenReferencePdf(GraphicName(row), kReferenceFolder);
 }
 
 // ---- CostList ------------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "common/ui/ToggleMessageDlg.h"
 #include "framework/WinApp.h"
 #include "viewer/CellFormat.h"
+#include "viewer/CrewLookupDlg.h"
 #include "viewer/GridHider.h"
 #include "viewer/SpreadSheet.h"
 #include "viewers/LineCache.h"
@@ -27,6 +28,17 @@ CLineViewer::CLineViewer(CTeskTable& table, const Style& style) : m_lineTable(ta
 {
     SetTable(&m_lineTable);
     m_bParentLineRow = TRUE;
+    m_nKeyColumn = 13;
+    m_strLocationCaption = "National Average Costs";
+    m_bResetAfterFill = TRUE;
+    m_bStyleFirstRow = TRUE;
+    m_nPressedButton = 0;
+    m_nShownPressed = 0;
+    m_strMiscPdfFolder = "PDF/Unit/MISC/";
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text,
+                                  style.themeCaptions ? theSettings.m_crTheme : theSettings.m_crCaption1Back);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text,
+                                   style.themeCaptions ? theSettings.m_crTheme : theSettings.m_crCaption2Back);
 }
 
 CLineViewer::~CLineViewer() = default;
@@ -50,6 +62,52 @@ long CLineViewer::LoadRowRecord(long row)
     const long record = RecordOfRow(row);
     if (record >= 0) m_lineTable.GoToRecord(static_cast<int>(record));
     return record;
+}
+
+// ---- heading rows -----------------------------------------------------------------------------------------------
+
+void CLineViewer::FormatHeadingRow(CCellFormat* format)
+{
+    format->SetBorder(12);
+    format->m_bBold = TRUE;
+    format->SetFontSize(12);
+    format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
+}
+
+void CLineViewer::FormatSectionHeadingRow(CCellFormat* format)
+{
+    format->SetBorder(7);
+    format->m_bBold = TRUE;
+    format->SetFontSize(10);
+}
+
+void CLineViewer::SetHeadingCell(long gridColumn, LPCTSTR indent, const CString& number, const CString& description,
+                                 CString& value, CCellFormat* format)
+{
+    if (gridColumn != 1) {
+        value.Empty();
+        return;
+    }
+    format->m_bBold = TRUE;
+    format->SetFontSize(12);
+    value = indent + number.Left(3) + " " + description;
+}
+
+void CLineViewer::SetSectionHeadingCell(long gridColumn, const CString& number, CString& value, CCellFormat* format)
+{
+    if (gridColumn == 1 || gridColumn == 16) {
+        format->m_bBold = TRUE;
+        format->SetFontSize(10);
+        format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
+        format->SetBorder(7);
+        value = number.Mid(3, 3);
+    } else if (gridColumn == 3) {
+        format->m_bBold = TRUE;
+        format->SetFontSize(10);
+        format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
+    } else {
+        value.Empty();
+    }
 }
 
 // ---- captions, record sets and outline -------------------------------------------------------------------------
@@ -440,6 +498,26 @@ BOOL CLineViewer::SetTitles(const CStringArray& titles, const CStringArray& wage
     if (!reopen) return TRUE;
     OpenTables();
     return FindLine(line, nullptr, FALSE, FALSE);
+}
+
+BOOL CLineViewer::ShowCrew(int x, int y, long row)
+{
+    if (!HasGrid()) return FALSE;
+    CCrewLookupDlg dialog(m_pGrid->GetParent());
+    if (!PrepareCrew(row, dialog)) {
+        MessageBeep(static_cast<UINT>(-1));
+        return TRUE;
+    }
+    dialog.DoModal();
+    return TRUE;
+}
+
+CString CLineViewer::GraphicName(long row) { return CellDocumentName(17, row); }
+
+BOOL CLineViewer::ShowGraphic(int x, int y, long row)
+{
+    if (!HasGrid()) return FALSE;
+    return OpenReferencePdf(GraphicName(row), m_style.graphicFolder);
 }
 
 void CLineViewer::PrepareTips()

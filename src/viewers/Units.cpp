@@ -2,8 +2,6 @@
 // are CLineViewer's, in the unit viewer's style).
 #include "viewers/Units.h"
 
-#include "common/AppSettings.h"
-
 IMPLEMENT_DYNAMIC(CUnits, CLineViewer)
 
 namespace {
@@ -24,6 +22,7 @@ CLineViewer::Style UnitsStyle()
     s.subsectionFromParentRow = TRUE;
     s.headingInHeader = TRUE;
     s.parentInDivision = TRUE;
+    s.graphicFolder = "PDF/Unit/GraphPDF/";
     return s;
 }
 
@@ -40,23 +39,14 @@ CUnits::CUnits() : CLineViewer(m_unitTable, UnitsStyle())
     m_nFirstCostColumn = 8;
     m_nLastCostColumn = 12;
     m_strIndexTable = "UnitIndx.tsk";
-    m_nKeyColumn = 13;
     m_strTitleCaption = "All Unit Costs";
-    m_strLocationCaption = "National Average Costs";
     m_strDivision = "01";
     m_nWageType = 0;
-    m_bResetAfterFill = TRUE;
     m_nMinColumns = 21;
-    m_bStyleFirstRow = TRUE;
-    m_nPressedButton = 0;
-    m_nShownPressed = 0;
     m_strAllRefsMenuFile = "UnAllRef.mnu";
     m_strRefTable = "RefUnit.tsk";
     m_strRefPdfFolder = "PDF/Unit/RefPDF/";
-    m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Units";
-    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
-    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }
 
 CUnits::~CUnits() = default;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kGraphicFolder = "PDF/Unit/GraphPDF/";
 constexpr UINT kHeaderTextFlags = 0x834;   // DT_VCENTER | DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX
 
 bool IsEquipmentLine(const CString& number) { return number.GetLength() > 3 && number.Left(3) == "016"; }
@@ -185,18 +184,6 @@ BOOL CUnits::PrepareCrew(long row, CCrewLookupDlg& dialog)
     return TRUE;
 }
 
-BOOL CUnits::ShowCrew(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    CCrewLookupDlg dialog(m_pGrid->GetParent());
-    if (!PrepareCrew(row, dialog)) {
-        MessageBeep(static_cast<UINT>(-1));
-        return TRUE;
-    }
-    dialog.DoModal();
-    return TRUE;
-}
-
 BOOL CUnits::PrepareReferences(long row)
 {
     m_lineOutline.RemoveAll();
@@ -222,20 +209,6 @@ BOOL CUnits::ShowReferences(int x, int y, long row, BOOL show)
     if (!HasGrid()) return FALSE;
     if (!PrepareReferences(row)) return TRUE;
     return CViewer::ShowReferences(x, y, row, TRUE);
-}
-
-CString CUnits::GraphicName(long row)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(17, row), 0, 8);
-}
-
-BOOL CUnits::ShowGraphic(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    return OpenReferencePdf(GraphicName(row), kGraphicFolder);
 }
 
 // ---- titles and location ---------------------------------------------------------------------------------------------

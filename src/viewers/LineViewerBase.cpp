@@ -186,16 +186,9 @@ BOOL CLineViewer::OpenTables()
         CCellFormat none;
         SetColumnHeaderText(3, "", &none);
     }
-    if (m_nWageType != m_nDefinedWage || m_bReloadPending) {
-        m_nDefinedWage = m_nWageType;
-        DefineColumns();
-    }
+    linecache::DefineColumnsForWage(*this, m_nDefinedWage);
     // A factor table that could not be opened is tried again at the next open.
-    if (m_strZipPrefix != m_strLoadedZip || m_bFactorTableMissing || m_bReloadPending) {
-        m_strLoadedZip = m_strZipPrefix;
-        const CString factors = m_strDataPath + "CCI.tsk";
-        m_bFactorTableMissing = !m_locationFactors.Load(m_strZipPrefix, factors) && !linecache::TableOpens(factors);
-    }
+    linecache::ReloadFactors(*this, m_locationFactors, m_strDataPath + "CCI.tsk", m_strLoadedZip, m_bFactorTableMissing);
     SetCaptions(m_strTitleCaption, std::atoi(m_strDivision));
     ShowWaitMessage(kWaitText, m_style.outlineWaitMode);
     BuildIndexOutline();

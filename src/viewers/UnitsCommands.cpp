@@ -192,15 +192,7 @@ BOOL CUnits::PrepareReferences(long row)
                                           "CircleRefNum5", "CircleRefNum6", "CircleRefNum7", "CircleRefNum8"};
     CString texts[8];
     for (int i = 0; i < 8; ++i) texts[i] = TableText(kFields[i]);
-    for (int i = 0; i < 8; ++i) {
-        if (texts[i].IsEmpty()) continue;
-        const CString key = KeepAlphanumeric(texts[i], 0, 8);
-        if (m_allRefsOutline.GetCount() == 0) LoadAllReferences();
-        const int entry = m_allRefsOutline.FindByKey(key);
-        m_lineOutline.AddEntry(0, i, key, entry >= 0 ? m_allRefsOutline.GetText(entry) : texts[i], -1);
-    }
-    if (m_lineOutline.GetCount() == 0) m_lineOutline.AddEntry(0, 100, "None", "There are no references for this line", -1);
-    m_lineOutline.AddEntry(0, 100, "All", "Select From All References", -1);
+    AddReferenceEntries(texts, 8);
     return TRUE;
 }
 

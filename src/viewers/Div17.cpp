@@ -80,19 +80,12 @@ BOOL CDiv17::DefineColumns()
     ClearColumns();
     const BOOL metric = IsMetric();
     int* index = m_columnIndex;
-    index[kFormatCode] = AddColumn("FormatCode", "Format", 0);
-    index[kFormatType] = AddColumn("FormatType", "Type", 0);
-    index[kFormatCharacters] = AddColumn("FormatCharacters", "Chars", 0);
-    index[kIndentCode] = AddColumn("IndentCode", "Indent", 0);
-    index[kImperialIndicator] = AddColumn("ImperialIndicator", "Imperial", 0);
-    index[kMetricIndicator] = AddColumn("MetricIndicator", "Metric", 0);
-    index[kPercentFlag] = AddColumn("PercentFlag", "Percent", 0);
+    static_assert(kFormatCode == 0 && kFormatType == 1 && kFormatCharacters == 2 && kIndentCode == 3 &&
+                  kImperialIndicator == 4 && kMetricIndicator == 5 && kPercentFlag == 6);
+    AddFormatColumns(index);
     index[kGraphicRef] = AddColumn("GraphicRefNum", "Reference", 14);
     index[kCircleRef] = AddColumn("CircleRefNum", "Reference", 17);
-    AddColumn("CsiLineNum", "", 13);
-    AddColumn("CsiLineNum", "", 1);
-    AddColumn("CsiLineNum", "", 16);
-    index[kLineNumber] = AddColumn("CsiLineNum", "", 2);
+    index[kLineNumber] = AddLineNumberColumns();
     index[kBookDesc] = AddColumn(metric ? "MetricBookDesc" : "BookDesc", "DESCRIPTION", 3);
     index[kUnit] = AddColumn(metric ? "MetricUnit" : "Unit", "Unit", 7);
     index[kQuarter] = AddColumn(metric ? "MetricUnitQtr" : "UnitQtr", "1/4", 8);
@@ -208,10 +201,7 @@ void CDiv17::OnGridDblClick(long column, long row)
 
 BOOL CDiv17::BindEditControls(CWnd* bar)
 {
-    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
-    ClearLinkedControls();
-    AddLinkedControl(13, bar, 0, 6058, FALSE);
-    AddLinkedControl(15, bar, 0, 1057, FALSE);
+    BindLineControls(bar);
     AddLinkedControl(7, bar, 517, 1065, FALSE);
     AddLinkedControl(8, bar, 518, 1066, TRUE);
     AddLinkedControl(9, bar, 519, 1067, TRUE);

@@ -110,6 +110,35 @@ void CLineViewer::SetSectionHeadingCell(long gridColumn, const CString& number, 
     }
 }
 
+// ---- columns and bars ----------------------------------------------------------------------------------------------
+
+void CLineViewer::AddFormatColumns(int* index)
+{
+    index[0] = AddColumn("FormatCode", "Format", 0);
+    index[1] = AddColumn("FormatType", "Type", 0);
+    index[2] = AddColumn("FormatCharacters", "Chars", 0);
+    index[3] = AddColumn("IndentCode", "Indent", 0);
+    index[4] = AddColumn("ImperialIndicator", "Imperial", 0);
+    index[5] = AddColumn("MetricIndicator", "Metric", 0);
+    index[6] = AddColumn("PercentFlag", "Percent", 0);
+}
+
+int CLineViewer::AddLineNumberColumns()
+{
+    AddColumn("CsiLineNum", "", 13);
+    AddColumn("CsiLineNum", "", 1);
+    AddColumn("CsiLineNum", "", 16);
+    return AddColumn("CsiLineNum", "", 2);
+}
+
+void CLineViewer::BindLineControls(CWnd* bar)
+{
+    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
+    ClearLinkedControls();
+    AddLinkedControl(13, bar, 0, 6058, FALSE);
+    AddLinkedControl(15, bar, 0, 1057, FALSE);
+}
+
 // ---- captions, record sets and outline -------------------------------------------------------------------------
 
 BOOL CLineViewer::SetCaptions(LPCTSTR titleCaption, int division)

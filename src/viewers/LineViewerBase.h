@@ -135,6 +135,16 @@ protected:
                                CString& value, CCellFormat* format);
     static void SetSectionHeadingCell(long gridColumn, const CString& number, CString& value, CCellFormat* format);
 
+    // The columns both viewers register first, read with every row and shown in no cell: FormatCode,
+    // FormatType, FormatCharacters, IndentCode, ImperialIndicator, MetricIndicator and PercentFlag, their
+    // indexes in index[0] to index[6] (the first seven column slots of both viewers).
+    void AddFormatColumns(int* index);
+    // The line number in grid columns 13, 1, 16 and 2, in this order; the index of the column-2 copy.
+    int AddLineNumberColumns();
+    // The quantity edit (6050, "1.000") and, after the linked controls are cleared, the line number (6058) and
+    // general description (1057) of the CostCalc bar: what BindEditControls of both viewers binds first.
+    void BindLineControls(CWnd* bar);
+
     BOOL IsMetric() const { return m_nWageType == 1; }
     // The record a row names (row -1: the active row), loaded; -1 when it names no line.
     long LoadRowRecord(long row);

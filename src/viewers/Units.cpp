@@ -114,22 +114,15 @@ BOOL CUnits::DefineColumns()
     ClearColumns();
     const int w = m_nWageType;
     int* index = m_columnIndex;
-    index[kFormatCode] = AddColumn("FormatCode", "Format", 0);
-    index[kFormatType] = AddColumn("FormatType", "Type", 0);
-    index[kFormatCharacters] = AddColumn("FormatCharacters", "Chars", 0);
-    index[kIndentCode] = AddColumn("IndentCode", "Indent", 0);
-    index[kImperialIndicator] = AddColumn("ImperialIndicator", "Imperial", 0);
-    index[kMetricIndicator] = AddColumn("MetricIndicator", "Metric", 0);
-    index[kPercentFlag] = AddColumn("PercentFlag", "Percent", 0);
+    static_assert(kFormatCode == 0 && kFormatType == 1 && kFormatCharacters == 2 && kIndentCode == 3 &&
+                  kImperialIndicator == 4 && kMetricIndicator == 5 && kPercentFlag == 6);
+    AddFormatColumns(index);
     index[kCircleRef] = AddColumn("CircleRefNum", "Reference", 14);
     index[kGraphicRef] = AddColumn("GraphicRefNum", "Reference", 17);
     static const char* const kMoreRefs[] = {"CircleRefNum2", "CircleRefNum3", "CircleRefNum4", "CircleRefNum5",
                                             "CircleRefNum6", "CircleRefNum7", "CircleRefNum8"};
     for (int i = 0; i < 7; ++i) index[kCircleRef2 + i] = AddColumn(kMoreRefs[i], "Reference", 0);
-    AddColumn("CsiLineNum", "", 13);
-    AddColumn("CsiLineNum", "", 1);
-    AddColumn("CsiLineNum", "", 16);
-    index[kLineNumber] = AddColumn("CsiLineNum", "", 2);
+    index[kLineNumber] = AddLineNumberColumns();
     index[kBookDesc] = AddColumn(WageField(kBookDesc, w), "", 3);
     index[kCrewCode] = AddColumn("CrewCode", "Crew", 4);
     index[kDailyOutput] = AddColumn(WageField(kDailyOutput, w), "Daily Output", 5);

@@ -46,10 +46,7 @@ void CUnits::OnCellClicked(long column, long row) {}
 
 BOOL CUnits::BindEditControls(CWnd* bar)
 {
-    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
-    ClearLinkedControls();
-    AddLinkedControl(13, bar, 0, 6058, FALSE);
-    AddLinkedControl(15, bar, 0, 1057, FALSE);
+    BindLineControls(bar);
     AddLinkedControl(4, bar, 6124, 6062, FALSE);
     AddLinkedControl(5, bar, 515, 6063, FALSE);
     AddLinkedControl(6, bar, 516, 1064, FALSE);

@@ -206,27 +206,6 @@ BOOL CTestViewer::BuildCostListReport(CSpreadSheet* lines, CSpreadSheet* report,
     return TRUE;
 }
 
-// ---- the answerer ---------------------------------------------------------------------------------------------------
-
-CModalAnswerer::CModalAnswerer(std::function<void(CDialog&)> act, int res) : action(std::move(act)), result(res)
-{
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
-        auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(w));
-        if (!dlg || !dlg->IsModal()) return;
-        CString title;
-        dlg->GetWindowText(title);
-        titles.push_back(title);
-        if (auto* toggle = dynamic_cast<CToggleMessageDlg*>(dlg)) texts.push_back(toggle->m_strMessage);
-        if (action) action(*dlg);
-        if (dlg->GetSafeHwnd() && dlg->IsModal()) dlg->EndDialog(result);
-    });
-    m_timer.start(2);
-}
-
-CModalAnswerer::~CModalAnswerer() { m_timer.stop(); }
-
 // ---- the fixture ---------------------------------------------------------------------------------------------------
 
 CostListTest::CostListTest()
@@ -271,7 +250,7 @@ void CostListTest::MakeListFile(const CString& path, const std::vector<std::pair
     QFile::remove(maker.m_strProjectCostList.GetString());
     const CString config = theSettings.m_strProjectConfigFile;
     theSettings.m_strProjectConfigFile = Folder("other") + "maker.cfg";
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     maker.OpenCostList();
     ASSERT_NE(maker.Window(), nullptr);
     maker.Window()->m_bMakeSoundOnTransfer = FALSE;

@@ -1,5 +1,5 @@
 // Fixtures of the CostList tests: folders of the test's own (per-user program folder, config folder, a
-// project folder), a recording platform, a closer for the modal dialogs, and a small viewer that plays the
+// project folder), the tests' answering platform (it ends the modal dialogs), and a small viewer that plays the
 // viewer's part for the CostList window: its grid holds a few priced lines in the CostList's own column
 // layout (2 key, 3 description, 4 crew, 7 unit, 8-12 costs), and it answers the CostList operations.
 #pragma once
@@ -8,12 +8,12 @@
 #include "costlist/CostListDlg.h"
 #include "framework/Afx.h"
 #include "framework/core/RecordingPlatform.h"
+#include "support/DialogAnswer.h"
 #include "support/EventLoop.h"
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,21 +68,6 @@ public:
     CWnd m_bar;                      // holds the quantity edit
 };
 
-// Ends each modal dialog of the program that opens, after running the action on it (which may end it
-// itself); records the dialogs' titles and the message texts of the message-toggle dialogs.
-class CModalAnswerer {
-public:
-    explicit CModalAnswerer(std::function<void(CDialog&)> action = nullptr, int result = IDOK);
-    ~CModalAnswerer();
-    std::vector<CString> titles;
-    std::vector<CString> texts;
-    std::function<void(CDialog&)> action;
-    int result;
-
-private:
-    QTimer m_timer;
-};
-
 class CostListTest : public ::testing::Test {
 protected:
     CostListTest();
@@ -104,7 +89,7 @@ protected:
     int Told(const char* fragment) const;
 
     QTemporaryDir m_dir;
-    CRecordingPlatform platform;
+    CTestPlatform platform;
     CTestViewer viewer;
 
 private:

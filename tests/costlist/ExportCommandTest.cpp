@@ -160,7 +160,7 @@ TEST_F(ExportCommand, AReadOnlyFileTheUserAgreedToReplaceStaysAsItWas)
     status.m_attribute |= CFile::readOnly;
     ASSERT_TRUE(CFile::SetStatus(locked, status));
     platform.fileDialogAnswers = {locked};
-    CModalAnswerer answerer;
+    CDialogAnswer answerer(platform);
     w->OnFileExport();
     Pump();
     ASSERT_EQ(answerer.texts.size(), 1u);

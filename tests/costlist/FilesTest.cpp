@@ -333,7 +333,7 @@ TEST_F(FilesTest, MergeGrowsTheListToTheMergedColumnsAndKeepsLongNotes)
     {
         CTestViewer maker;
         maker.m_strProjectCostList = Folder("other") + "noted-maker.udl";
-        CModalAnswerer answer([&](CDialog& d) {
+        CDialogAnswer answer(platform, [&](CDialog& d) {
             if (dynamic_cast<CEditNoteDlg*>(&d)) {
                 d.SetDlgItemText(IDC_NOTE_EDIT, note.c_str());
                 d.OnOK();
@@ -364,7 +364,7 @@ TEST_F(FilesTest, NotesAddTheNoteColumnAndGoOnLinesOnly)
     viewer.AddLine(1);
     viewer.AddLine(2);
     const std::string note = std::string(1499, 'x') + "!";
-    CModalAnswerer answer([&](CDialog& d) {
+    CDialogAnswer answer(platform, [&](CDialog& d) {
         if (dynamic_cast<CEditNoteDlg*>(&d)) {
             d.SetDlgItemText(IDC_NOTE_EDIT, note.c_str());
             d.OnOK();
@@ -427,7 +427,7 @@ TEST_F(FilesTest, SelectColumnsMapsEachBoxToItsColumn)
     w->m_linesGrid.SetRow(0);
     w->m_linesGrid.SetText("");
     std::vector<CString> labels;
-    CModalAnswerer answer([&](CDialog& d) {
+    CDialogAnswer answer(platform, [&](CDialog& d) {
         auto* selector = dynamic_cast<CCheckBoxSelectorDlg*>(&d);
         if (!selector) return;
         for (int i = 0; i < selector->m_labels.GetSize(); ++i) labels.push_back(selector->m_labels[i]);

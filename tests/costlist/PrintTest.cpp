@@ -86,7 +86,7 @@ std::function<void(CDialog&)> ReadPrintDialog(Shown& shown, int choose = -1)
 TEST_F(PrintTest, ThePrintDialogListsThePrintersAndPreselectsTheDefaultOne)
 {
     Shown shown;
-    CModalAnswerer answer(ReadPrintDialog(shown));
+    CDialogAnswer answer(platform, ReadPrintDialog(shown));
     CGridPrintSettings print;
     EXPECT_TRUE(print.PrintGrid(&grid));
     EXPECT_EQ(shown.entries, (std::vector<CString>{"Office on 2nd floor, east", "Office 2", "Plotter on Basement"}));
@@ -104,7 +104,7 @@ TEST_F(PrintTest, TheRememberedPrinterIsMatchedByItsWholeNameAndTheJobGoesThere)
 {
     WriteIniString(kPrintSettingsSection, "Device", "Office 2,CUPS,", theSettings.m_strProjectConfigFile);
     Shown shown;
-    CModalAnswerer answer(ReadPrintDialog(shown));
+    CDialogAnswer answer(platform, ReadPrintDialog(shown));
     CGridPrintSettings print;
     EXPECT_TRUE(print.PrintGrid(&grid));
     EXPECT_EQ(shown.selected, 1);
@@ -124,7 +124,7 @@ TEST_F(PrintTest, AStalePrinterGivesWayToTheDefaultWhoseDeviceIsStored)
 {
     WriteIniString(kPrintSettingsSection, "Device", "Gone,CUPS,", theSettings.m_strProjectConfigFile);
     Shown shown;
-    CModalAnswerer answer(ReadPrintDialog(shown));
+    CDialogAnswer answer(platform, ReadPrintDialog(shown));
     CGridPrintSettings print;
     EXPECT_TRUE(print.PrintGrid(&grid));
     EXPECT_EQ(shown.selected, 0);
@@ -142,7 +142,7 @@ TEST_F(PrintTest, TheRememberedOrientationIsCheckedAndSentToTheGrid)
     for (const Case& c : cases) {
         WriteIniInt(kPrintSettingsSection, "Orientation", c.stored, theSettings.m_strProjectConfigFile);
         Shown shown;
-        CModalAnswerer answer(ReadPrintDialog(shown));
+        CDialogAnswer answer(platform, ReadPrintDialog(shown));
         CGridPrintSettings print;
         EXPECT_TRUE(print.PrintGrid(&grid));
         EXPECT_EQ(shown.checked, c.checked) << c.stored;
@@ -153,7 +153,7 @@ TEST_F(PrintTest, TheRememberedOrientationIsCheckedAndSentToTheGrid)
 
 TEST_F(PrintTest, CancelStoresNothingAndPrintsNothing)
 {
-    CModalAnswerer answer(nullptr, IDCANCEL);
+    CDialogAnswer answer(platform, nullptr, IDCANCEL);
     CGridPrintSettings print;
     EXPECT_FALSE(print.PrintGrid(&grid));
     EXPECT_EQ(Stored("Device"), "<none>");
@@ -165,7 +165,7 @@ TEST_F(PrintTest, NoPrinterOrAFailingJobIsReported)
     platform.printers.clear();
     platform.defaultPrinter.Empty();
     Shown shown;
-    CModalAnswerer answer(ReadPrintDialog(shown));
+    CDialogAnswer answer(platform, ReadPrintDialog(shown));
     CGridPrintSettings print;
     EXPECT_FALSE(print.PrintGrid(&grid));
     EXPECT_TRUE(shown.entries.empty());
@@ -180,7 +180,7 @@ TEST_F(PrintTest, NoPrinterOrAFailingJobIsReported)
 
 TEST_F(PrintTest, TheTextPrintoutAlignsColumnsAndSkipsAndUnderlinesRows)
 {
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     CGridPrintSettings print;
     print.SetColumnLeftAlign(2, 1);
     print.SetRowUnderline(0, 1, FALSE);
@@ -222,7 +222,7 @@ TEST_F(PrintTest, AFailedShellOpenOfThePrintoutIsReported)
 {
     // Without a main window the file is only written; the shell opens it when there is one.
     platform.shellOpenResult = FALSE;
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     CGridPrintSettings print;
     EXPECT_TRUE(print.PrintText(&grid));
     EXPECT_TRUE(platform.shellOpened.empty());
@@ -240,7 +240,7 @@ TEST_F(PrintTest, TheCostListPrintsItsLinesWithABlankSpareRowOrItsReport)
     w->m_linesGrid.SetCellType(5);
     w->m_linesGrid.SetText("leftover");
     Shown shown;
-    CModalAnswerer answer(ReadPrintDialog(shown));
+    CDialogAnswer answer(platform, ReadPrintDialog(shown));
     w->OnFilePrint();
     EXPECT_TRUE(w->m_bLastPrintOk);
     EXPECT_EQ(Cell(2, 3), " ");

@@ -89,7 +89,7 @@ TEST_F(UpdateTest, UpdatingRepricesTheLinesAndConvertsAChangedUnit)
     viewer.m_lines[1].unit = "m";
     viewer.ShowLines(viewer.m_lines);
     platform.messageBoxAnswers = {IDYES};
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     w->OnUpdateEntireCostList();
     EXPECT_EQ(platform.messageBoxes.back().text, "It can take some time to update the entire CostList. Are you sure you want to update now?");
     EXPECT_EQ(Cell(8, 1), "22.00");
@@ -119,7 +119,7 @@ TEST_F(UpdateTest, ANegativeQuantityKeepsItsSign)
     g.SetRow(1);
     g.SetText("-2");
     g.SetAction(0);
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     w->OnUpdateCurrentLine();
     EXPECT_EQ(Cell(1, 1), "-2.000");
     EXPECT_EQ(Cell(8, 1), "-20.00");
@@ -131,7 +131,7 @@ TEST_F(UpdateTest, ALineNotFoundStaysStaleAndTheRunReports505)
     viewer.AddLine(2);
     viewer.m_missingKeys = {"0220002000"};
     platform.messageBoxAnswers = {IDYES};
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     w->OnUpdateEntireCostList();
     EXPECT_TRUE(Shown("505"));
     EXPECT_EQ(TextColor(1), theSettings.m_crNormalText);
@@ -154,7 +154,7 @@ TEST_F(UpdateTest, ALineNotFoundStaysStaleAndTheRunReports505)
 
 TEST_F(UpdateTest, AnEmptyListStillAsksAndReportsSuccess)
 {
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     platform.messageBoxAnswers = {IDNO};
     w->OnUpdateEntireCostList();
     EXPECT_EQ(w->m_shownMessages.GetSize(), 0);
@@ -170,7 +170,7 @@ TEST_F(UpdateTest, TheCheckRecoloursAndAsksOnlyInAVisibleWindow)
 {
     viewer.AddLine(1);
     viewer.AddLine(2);
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     EXPECT_TRUE(w->CheckLines(FALSE));
     EXPECT_EQ(w->m_shownMessages.GetSize(), 0);
     EXPECT_EQ(platform.messageBoxes.size(), 0u);
@@ -271,7 +271,7 @@ TEST_F(ModelWindowTest, TheReportModesCheckTheModelLineOnly)
     EXPECT_EQ(platform.messageBoxes.size(), 0u);
     viewer.AddLine(1);
     viewer.AddLine(2);
-    CModalAnswerer answer;
+    CDialogAnswer answer(platform);
     EXPECT_TRUE(w->CheckLines(TRUE));
     // A failed go-to replaces nothing.
     viewer.m_missingKeys = {"SUMMARY"};

@@ -126,20 +126,7 @@ protected:
     }
 
     // The titles opened and the viewer shown, as the content view does it.
-    void Open(const std::vector<std::string>& titles, int wage = 0)
-    {
-        CStringArray codes, wages;
-        CString letters;
-        for (const std::string& t : titles) {
-            codes.Add(t.c_str());
-            wages.Add(CString(std::to_string(wage).c_str()));
-            letters += t.c_str();
-        }
-        StoreTitleMixId(letters);
-        assm.SetTitles(codes, wages, FALSE);
-        assm.Redisplay();
-        LoadRows(assm, 1, grid.GetMaxRows());
-    }
+    void Open(const std::vector<std::string>& titles, int wage = 0) { OpenTitles(assm, titles, wage, 1); }
     void Reopen()
     {
         assm.OpenTables();

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -20,21 +18,6 @@ std::string Env(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& a)
-{
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 }  // namespace
@@ -135,6 +118,21 @@ void CostViewersTest::LoadRows(CViewer& viewer, long first, long last)
     }
 }
 
+void CostViewersTest::OpenTitles(CViewer& viewer, const std::vector<std::string>& titles, int wage, long firstRow)
+{
+    CStringArray codes, wages;
+    CString letters;
+    for (const std::string& t : titles) {
+        codes.Add(t.c_str());
+        wages.Add(CString(std::to_string(wage).c_str()));
+        letters += t.c_str();
+    }
+    StoreTitleMixId(letters);
+    viewer.SetTitles(codes, wages, FALSE);
+    viewer.Redisplay();
+    LoadRows(viewer, firstRow, grid.GetMaxRows());
+}
+
 CString CostViewersTest::Cell(long column, long row)
 {
     grid.SetBlockMode(FALSE);
@@ -186,48 +184,4 @@ CString CostViewersTest::Cells(long row, long first, long last)
     CString line;
     for (long c = first; c <= last; ++c) line += (c > first ? "|" : "") + Cell(c, row);
     return line;
-}
-
-// ---- the probe ---------------------------------------------------------------------------------------------------
-
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    for (size_t start = 0;;) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-std::vector<std::string> ProbeRun::Lines() const
-{
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> ProbeRun::Fields(size_t n) const
-{
-    const std::vector<std::string> lines = Lines();
-    return n < lines.size() ? SplitTabs(lines[n]) : std::vector<std::string>{};
-}
-
-ProbeRun RunProbe(const std::string& tempFolder, const std::vector<std::string>& args)
-{
-    const std::string tmp = tempFolder + "/probe-tmp";
-    QDir().mkpath(QString::fromStdString(tmp));
-    std::string cmd = "env -u TARVEX_CONFIG_DIR -u TARVEX_HOME TMPDIR=" + Quote(tmp);
-    cmd += " " + Quote(std::string(TARVEX_BINARY_DIR) + "/bin/tarvex-probe");
-    for (const std::string& a : args) cmd += " " + Quote(a);
-    const std::string out = tempFolder + "/probe-out.txt", err = tempFolder + "/probe-err.txt";
-    cmd += " >" + Quote(out) + " 2>" + Quote(err);
-    ProbeRun run;
-    const int raw = std::system(cmd.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    return run;
 }

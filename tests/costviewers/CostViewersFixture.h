@@ -8,6 +8,7 @@
 #include "costlist/CostListDlg.h"
 #include "framework/Afx.h"
 #include "probe/Probe.h"
+#include "support/ProbeRun.h"
 #include "tskwriter/TeskWriter.h"
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
@@ -41,6 +42,9 @@ protected:
     CString BarText(UINT id);
     // Loads rows first..last through the viewer's own data request (rows already loaded are passed over).
     void LoadRows(CViewer& viewer, long first, long last);
+    // The titles opened (each with the wage type, their codes as the title mix) and the viewer shown, as the
+    // content view does it; then the rows from firstRow on loaded.
+    void OpenTitles(CViewer& viewer, const std::vector<std::string>& titles, int wage, long firstRow);
     CString Cell(long column, long row);
     // The viewer's CostList window made as the viewer makes it on first use (from its master CostList, into a
     // project file of the test's own), without transfer sound and duplicate check; null when it did not open.
@@ -63,15 +67,3 @@ private:
     CScopedPlatform m_scoped{platform};
     std::string m_oldHome, m_oldConfig;
 };
-
-// A run of tarvex-probe with its exit status and outputs.
-struct ProbeRun {
-    int status = -1;
-    std::string out, err;
-    // The output's lines, and the tab-separated fields of line n.
-    std::vector<std::string> Lines() const;
-    std::vector<std::string> Fields(size_t n) const;
-};
-// Runs the probe in folders of its own under the temporary folder.
-ProbeRun RunProbe(const std::string& tempFolder, const std::vector<std::string>& args);
-std::vector<std::string> SplitTabs(const std::string& line);

@@ -71,16 +71,7 @@ protected:
         Attach(div17, 8920, 8921);
         Open(0);
     }
-    void Open(int wage)
-    {
-        CStringArray codes, wages;
-        codes.Add("01");
-        wages.Add(CString(std::to_string(wage).c_str()));
-        StoreTitleMixId("A");
-        div17.SetTitles(codes, wages, FALSE);
-        div17.Redisplay();
-        Load();
-    }
+    void Open(int wage) { OpenTitles(div17, {"01"}, wage, 2); }
     void Load() { LoadRows(div17, 2, grid.GetMaxRows()); }
     // Columns 1, 2, 3, 7, 8, 9, 10 and 16 of a row.
     CString Shown(long row) { return Cells(row, 1, 3) + "|" + Cells(row, 7, 10) + "|" + Cell(16, row); }

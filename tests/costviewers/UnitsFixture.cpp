@@ -117,17 +117,7 @@ void UnitsTest::TearDown()
 
 void UnitsTest::Open(const std::vector<std::string>& titles, int wage)
 {
-    CStringArray codes, wages;
-    CString letters;
-    for (const std::string& t : titles) {
-        codes.Add(t.c_str());
-        wages.Add(CString(std::to_string(wage).c_str()));
-        letters += t.c_str();
-    }
-    StoreTitleMixId(letters);
-    units.SetTitles(codes, wages, FALSE);
-    units.Redisplay();
-    LoadRows(units, 2, grid.GetMaxRows());
+    OpenTitles(units, titles, wage, 2);
     units.SyncCurrentRow();
 }
 

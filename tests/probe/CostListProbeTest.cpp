@@ -1,4 +1,6 @@
 // tarvex-probe costlist: the blocks it prints, the files it leaves and its exit statuses.
+#include "support/ProbeRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,30 +15,15 @@
 
 namespace {
 
-struct ProbeResult {
-    int status = -1;
-    std::string out, err;
-};
-
 class CostListProbe : public ::testing::Test {
 protected:
-    // tarvex-probe [common] costlist [args].
-    ProbeResult Probe(const QStringList& args, const QByteArray& input = QByteArray(), const QStringList& common = {})
+    // tarvex-probe [common] costlist [args], run in the test's folder.
+    ProbeRun Probe(const QStringList& args, const QByteArray& input = QByteArray(), const QStringList& common = {})
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("TARVEX_CONFIG_DIR");
-        env.remove("TARVEX_HOME");
-        env.insert("TMPDIR", Path("tmp"));
-        QDir().mkpath(Path("tmp"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QString(TARVEX_BINARY_DIR) + "/bin/tarvex-probe", common + QStringList{"costlist"} + args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
-                p.readAllStandardError().toStdString()};
+        ProbeOptions options;
+        options.workingFolder = m_dir.path().toStdString();
+        options.input = input.toStdString();
+        return RunProbe(m_dir.path(), common + QStringList{"costlist"} + args, options);
     }
     QString Path(const QString& name) const { return m_dir.path() + "/" + name; }
     static QString Master() { return QString(TARVEX_BINARY_DIR) + "/share/tarvex/Master.UDL"; }
@@ -70,7 +57,7 @@ TEST_F(CostListProbe, PrintsABlockPerStepAndLeavesTheInputAlone)
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    const ProbeResult r = Probe({"input.udl", "--check", "--update", "--print", "out.pdf", "--save", "saved.udl"});
+    const ProbeRun r = Probe({"input.udl", "--check", "--update", "--print", "out.pdf", "--save", "saved.udl"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"#\tloaded\t", kCaptions, kEmptyTotals, "#\tchecked\t509", kCaptions,
                                                       kEmptyTotals, "#\tupdated\t508", kCaptions, kEmptyTotals}));
@@ -99,7 +86,7 @@ TEST_F(CostListProbe, ExitStatusesForBadFilesAndUsage)
         {{"bad.udl", "--print"}, 2},
     };
     for (const Case& c : cases) {
-        const ProbeResult r = Probe(c.args);
+        const ProbeRun r = Probe(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString() << ": " << r.err;
         EXPECT_NE(r.err.find("tarvex-probe: "), std::string::npos) << c.args.join(' ').toStdString();
     }
@@ -108,7 +95,7 @@ TEST_F(CostListProbe, ExitStatusesForBadFilesAndUsage)
 TEST_F(CostListProbe, InPlaceKeepsADamagedFileAsideAndStartsFromTheMaster)
 {
     Write("job.udl", "not a list");
-    const ProbeResult r = Probe({"job.udl", "--in-place"});
+    const ProbeRun r = Probe({"job.udl", "--in-place"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out).front(), "#\tloaded\tdamaged");
     std::ifstream aside(Path("job.udl.damaged").toStdString());
@@ -117,26 +104,26 @@ TEST_F(CostListProbe, InPlaceKeepsADamagedFileAsideAndStartsFromTheMaster)
     EXPECT_EQ(kept, "not a list");
     EXPECT_TRUE(QFile::exists(Path("Settings.cfg")));
     // The window's last save wrote a list of the master's columns into FILE.
-    const ProbeResult again = Probe({"job.udl", "--in-place"});
+    const ProbeRun again = Probe({"job.udl", "--in-place"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(Lines(again.out), (std::vector<std::string>{"#\tloaded\t", kCaptions, kEmptyTotals}));
 }
 
 TEST_F(CostListProbe, AMissingFileWithAddStartsFromTheMaster)
 {
-    const ProbeResult r = Probe({"new.udl", "--add", "-", "--save", "saved.udl"}, "# nothing to add\n\n");
+    const ProbeRun r = Probe({"new.udl", "--add", "-", "--save", "saved.udl"}, "# nothing to add\n\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"#\tloaded\t", kCaptions, kEmptyTotals}));
     EXPECT_TRUE(QFile::exists(Path("saved.udl")));
     EXPECT_FALSE(QFile::exists(Path("new.udl")));
-    const ProbeResult bad = Probe({"new.udl", "--add", "-"}, "0110001000\tlots\n");
+    const ProbeRun bad = Probe({"new.udl", "--add", "-"}, "0110001000\tlots\n");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("lots"), std::string::npos);
 }
 
 TEST_F(CostListProbe, AddedUnitLinesArePricedAndGoStaleElsewhere)
 {
-    const ProbeResult r = Probe({"job.udl", "--add", "-", "--save", "job-saved.udl"}, "0152003100\t12.5\n# a comment\n015 200 3050\t2\n");
+    const ProbeRun r = Probe({"job.udl", "--add", "-", "--save", "job-saved.udl"}, "0152003100\t12.5\n# a comment\n015 200 3050\t2\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -147,7 +134,7 @@ TEST_F(CostListProbe, AddedUnitLinesArePricedAndGoStaleElsewhere)
     EXPECT_EQ(lines[2].substr(lines[2].rfind('\t') + 1), "current");
     EXPECT_NE(lines[4].find("\t1491.00\t"), std::string::npos);
 
-    const ProbeResult elsewhere = Probe({"job-saved.udl", "--check", "--update"}, QByteArray(), {"--location", "100"});
+    const ProbeRun elsewhere = Probe({"job-saved.udl", "--check", "--update"}, QByteArray(), {"--location", "100"});
     ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
     const std::vector<std::string> blocks = Lines(elsewhere.out);
     ASSERT_EQ(blocks.size(), 15u);

@@ -1,15 +1,15 @@
 // tarvex-probe models and model on the demo release: what a new user sees of model "001", typed areas, the
 // combos, the outline, and the usage errors of the model options.
+#include "support/ProbeRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,25 +24,9 @@ struct ProbeResult {
 ProbeResult Probe(const QStringList& args)
 {
     QTemporaryDir tmp;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("TARVEX_CONFIG_DIR");
-    env.remove("TARVEX_HOME");
-    env.insert("TMPDIR", tmp.path());
-    process.setProcessEnvironment(env);
-    process.start(TARVEX_BINARY_DIR "/bin/tarvex-probe", args);
-    ProbeResult r;
-    if (!process.waitForFinished(120000)) return r;
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.err = process.readAllStandardError().toStdString();
-    std::istringstream out(process.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(out, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
-        if (!line.empty() && line.back() == '\t') fields.push_back("");
-        r.lines.push_back(fields);
-    }
+    const ProbeRun run = RunProbe(tmp.path(), args);
+    ProbeResult r{run.status, {}, run.err};
+    for (const std::string& line : run.Lines()) r.lines.push_back(SplitTabs(line));
     return r;
 }
 

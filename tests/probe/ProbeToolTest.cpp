@@ -1,4 +1,5 @@
 // tarvex-probe as a program: the common options, the folders and the exit statuses.
+#include "support/ProbeRun.h"
 #include "tskwriter/TeskWriter.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct ProbeRun {
-    int status = -1;
-    std::string out, err;
-};
 
 std::string ReadAll(const std::string& path)
 {
@@ -28,30 +23,14 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-std::string Quote(const std::string& a)
-{
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class ProbeTool : public ::testing::Test {
 protected:
-    // Runs the probe with env assignments in front ("NAME=value").
+    // Runs the probe with env assignments ("NAME=value").
     ProbeRun Probe(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
     {
-        std::string cmd = "env -u TARVEX_CONFIG_DIR -u TARVEX_HOME TMPDIR=" + Quote(Path("tmp"));
-        for (const std::string& e : env) cmd += " " + Quote(e);
-        cmd += " " + Quote(std::string(TARVEX_BINARY_DIR) + "/bin/tarvex-probe");
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(Path("out.txt")) + " 2>" + Quote(Path("err.txt"));
-        QDir().mkpath(QString::fromStdString(Path("tmp")));
-        ProbeRun r;
-        const int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(Path("out.txt"));
-        r.err = ReadAll(Path("err.txt"));
-        return r;
+        ProbeOptions options;
+        options.env = env;
+        return RunProbe(m_dir.path().toStdString(), args, options);
     }
     std::string Path(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
 
@@ -121,7 +100,7 @@ TEST_F(ProbeTool, TemporaryFoldersGoAndGivenFoldersStay)
     const std::string release = SmallRelease();
     ProbeRun r = Probe({"--release", release, "units", "--count", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(QDir(QString::fromStdString(Path("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(QString::fromStdString(Path("probe-tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
     QDir().mkpath(QString::fromStdString(Path("config")));
     QDir().mkpath(QString::fromStdString(Path("home")));

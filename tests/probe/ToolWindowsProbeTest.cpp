@@ -1,8 +1,9 @@
 // tarvex-probe's tool-window subcommands on the demo release: search, goto, bookmarks, crew, dictionary
 // and factors, each run as a program.
+#include "support/ProbeRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -11,27 +12,14 @@
 
 namespace {
 
-struct ProbeRun {
-    int status = -1;
-    std::string out, err;
-};
-
 class ToolWindowsProbe : public ::testing::Test {
 protected:
     ProbeRun Probe(const QStringList& args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVEX_CONFIG_DIR", m_dir.path() + "/config");
-        env.insert("TARVEX_HOME", m_dir.path() + "/home");
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(TARVEX_BINARY_DIR "/bin/tarvex-probe"), args);
-        ProbeRun run;
-        if (!process.waitForFinished(60000)) return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
+        ProbeOptions options;
+        options.env = {"TARVEX_CONFIG_DIR=" + m_dir.path().toStdString() + "/config",
+                       "TARVEX_HOME=" + m_dir.path().toStdString() + "/home"};
+        return RunProbe(m_dir.path(), args, options);
     }
     static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -42,7 +42,7 @@ protected:
 TEST_F(CostListShellTest, ClosingTheMainWindowSavesTheOpenCostList)
 {
     ASSERT_NE(view, nullptr);
-    CModalCloser closer;
+    CDialogAnswer closer(platform);
     view->SwitchMode(1);
     ASSERT_TRUE(view->m_units.ShowCostList());
     auto* window = dynamic_cast<CCostListDlg*>(view->m_units.m_pCostList);

@@ -42,7 +42,7 @@ TEST_F(DialogsTest, TipsSkipCommentsWrapAndRememberOnlyShownTips)
     EXPECT_EQ(AppGetProfileInt("Tip", "FilePos", -1), -1);   // not shown: the position stays
 
     {
-        CModalCloser closer;
+        CDialogAnswer closer(platform);
         CTipDlg dlg;
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(closer.closed, 1);
@@ -68,7 +68,7 @@ TEST_F(DialogsTest, TipsFileWithoutTipsOrMissing)
         EXPECT_EQ(dlg.m_strTip, StringOf(IDS_TIPS_MISSING)) << content;
     }
     CFile::Remove(ProgramFolder() + "tips.txt");
-    CModalCloser closer([](CDialog& d) { EXPECT_FALSE(d.GetDlgItem(1002)->IsWindowEnabled()); });
+    CDialogAnswer closer(platform, [](CDialog& d) { EXPECT_FALSE(d.GetDlgItem(1002)->IsWindowEnabled()); });
     CTipDlg missing;
     EXPECT_EQ(missing.m_strTip, StringOf(IDS_TIPS_MISSING));
     missing.DoModal();
@@ -78,7 +78,7 @@ TEST_F(DialogsTest, TipsFileWithoutTipsOrMissing)
 TEST_F(DialogsTest, TipStartUpStoresTheInverseOfTheCheckBox)
 {
     WriteTextFile(ProgramFolder() + "tips.txt", "A tip\n");
-    CModalCloser closer([](CDialog& d) {
+    CDialogAnswer closer(platform, [](CDialog& d) {
         d.CheckDlgButton(1001, 0);
         d.SendMessage(WM_COMMAND, IDOK, 0);
     });
@@ -175,7 +175,7 @@ protected:
         COpenTitlesDlg dlg;
         dlg.m_strDataFolder = data;
         for (const char* c : codes) dlg.m_titleCodes.Add(c);
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             if (auto* o = dynamic_cast<COpenTitlesDlg*>(&d)) check(*o);
         });
         const INT_PTR rc = dlg.DoModal();

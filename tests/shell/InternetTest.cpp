@@ -117,7 +117,7 @@ TEST_F(InternetTest, TheLoginDialogAsksOnlyWhenItMust)
         if (c.shift) platform.keysDown.insert(VK_SHIFT);
         platform.shellOpened.clear();
         CString shown;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             d.GetDlgItemText(1146, shown);
             d.SetDlgItemText(1042, " Lee & Sons ");
             Notify(d, IDOK);
@@ -137,7 +137,7 @@ TEST_F(InternetTest, TheLoginDialogAsksOnlyWhenItMust)
 
     // Ticked: not asked again. Cancelled: nothing copied. No browser: the message.
     {
-        CModalCloser tick([](CDialog& d) {
+        CDialogAnswer tick(platform, [](CDialog& d) {
             d.CheckDlgButton(1147, 1);
             Notify(d, IDOK);
         });
@@ -148,7 +148,7 @@ TEST_F(InternetTest, TheLoginDialogAsksOnlyWhenItMust)
     QDir(QString::fromUtf8((ProgramFolder() + "INET").GetString())).removeRecursively();
     WriteGlobalSettingInt("Internet Hide Login Dialog", 0);
     {
-        CModalCloser cancel([](CDialog& d) { Notify(d, IDCANCEL); });
+        CDialogAnswer cancel(platform, [](CDialog& d) { Notify(d, IDCANCEL); });
         view->OnInternet();
     }
     EXPECT_FALSE(FileExists(ProgramFolder() + "INET"));
@@ -162,7 +162,7 @@ TEST_F(InternetTest, TheLoginDialogAsksOnlyWhenItMust)
 
 TEST_F(InternetTest, LoginNamesAreTrimmedAndBothNeeded)
 {
-    CModalCloser closer([](CDialog& d) {
+    CDialogAnswer closer(platform, [](CDialog& d) {
         d.SetDlgItemText(1146, "   ");
         d.SetDlgItemText(1042, "Co");
         Notify(d, IDOK);
@@ -298,7 +298,7 @@ TEST_F(InternetTest, TheDirectoryCommandOpensThePageOfTheCurrentLine)
 
     // Shown, the box ticked: the page opens and the dialog is not shown again.
     {
-        CModalCloser closer([](CDialog& d) {
+        CDialogAnswer closer(platform, [](CDialog& d) {
             d.CheckDlgButton(1147, 1);
             Notify(d, IDOK);
         });
@@ -308,7 +308,7 @@ TEST_F(InternetTest, TheDirectoryCommandOpensThePageOfTheCurrentLine)
     EXPECT_EQ(platform.shellOpened, std::vector<CString>{page});
     EXPECT_EQ(GetGlobalSettingInt("VDX Hide Dialog", -1), 1);
     {
-        CModalCloser closer;
+        CDialogAnswer closer(platform);
         view->OnDirectory();
         EXPECT_EQ(closer.closed, 0);
     }
@@ -318,7 +318,7 @@ TEST_F(InternetTest, TheDirectoryCommandOpensThePageOfTheCurrentLine)
     platform.shellOpenResult = FALSE;
     {
         bool stayed = false;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             Notify(d, IDOK);
             stayed = d.IsWindowVisible() != FALSE;
             Notify(d, IDCANCEL);

@@ -51,7 +51,7 @@ TEST_F(LocationWageTest, TypedZipCodesSelectAreaAndCity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.back());
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto& dlg = dynamic_cast<CLocationDlg&>(d);
             for (const char* t : c.typed) d.SetDlgItemText(6070, t);
             EXPECT_EQ(SelectedText(dlg.m_areaList), c.area);
@@ -72,7 +72,7 @@ TEST_F(LocationWageTest, AreaAndCityPicks)
 {
     const CString data = Folder("data");
     WriteLocationTable(data);
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& dlg = dynamic_cast<CLocationDlg&>(d);
         // The stored zip code opens on its location.
         EXPECT_EQ(SelectedText(dlg.m_cityList), "Boston");
@@ -133,7 +133,7 @@ TEST_F(LocationWageTest, OkReturnsTheLocationOrTheNationalAverages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform.messageBoxes.clear();
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             c.act(d);
             Notify(d, IDOK, BN_CLICKED);
         });
@@ -179,7 +179,7 @@ TEST_F(LocationWageTest, TheLocationCommandPutsTheCaptionOnEveryBar)
     }
     // The command: the stored zip code in, the choice applied and stored.
     theSettings.m_strLocationPrefix = "1999 Q1";
-    CModalCloser closer([](CDialog& d) {
+    CDialogAnswer closer(platform, [](CDialog& d) {
         d.SetDlgItemText(6070, "021");
         Notify(d, IDOK, BN_CLICKED);
     });
@@ -203,7 +203,7 @@ TEST_F(LocationWageTest, WageRateDialogOffersTheAvailableTypes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selection);
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             for (UINT id : {1112u, 1113u, 1114u, 1115u}) {
                 CWnd* radio = d.GetDlgItem(static_cast<int>(id));
                 const bool shown = std::find(c.shown.begin(), c.shown.end(), id) != c.shown.end();
@@ -223,7 +223,7 @@ TEST_F(LocationWageTest, WageRateDialogOffersTheAvailableTypes)
         EXPECT_EQ(dlg.m_strSelection, c.selection);
     }
     // A click chooses.
-    CModalCloser closer([](CDialog& d) {
+    CDialogAnswer closer(platform, [](CDialog& d) {
         Notify(d, 1114, BN_CLICKED);
         Notify(d, IDOK, BN_CLICKED);
     });
@@ -251,7 +251,7 @@ TEST_F(LocationWageTest, TheWageRateCommandStoresAnotherChoiceForTheMix)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radio);
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             Notify(d, c.radio, BN_CLICKED);
             Notify(d, static_cast<UINT>(c.result), BN_CLICKED);
         });
@@ -264,7 +264,7 @@ TEST_F(LocationWageTest, TheWageRateCommandStoresAnotherChoiceForTheMix)
     }
     // A title without wage choices: a beep and no dialog.
     OpenTitles({"T-SQF"});
-    CModalCloser closer;
+    CDialogAnswer closer(platform);
     view->OnWageRate();
     EXPECT_EQ(closer.closed, 0);
     EXPECT_EQ(platform.beeps.size(), 1u);

@@ -102,7 +102,7 @@ TEST_F(ProjectsTest, ListNewCopyAndErase)
 
     std::vector<ListItem> first, afterNew, afterCopy, afterErase;
     platform.messageBoxAnswers = {IDYES, IDYES, IDNO, IDYES};
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& dlg = dynamic_cast<CProjectDlg&>(d);
         first = Items(dlg);
         Press(dlg, 3);   // New
@@ -154,7 +154,7 @@ TEST_F(ProjectsTest, FailedNewAndEraseAreReported)
     WriteTextFile(home + "blocked", "");
     {
         platform.messageBoxAnswers = {IDYES};
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             Press(d, 3);
             EXPECT_FALSE(Focused(d, 1074));
         });
@@ -171,7 +171,7 @@ TEST_F(ProjectsTest, FailedNewAndEraseAreReported)
     platform.messageBoxes.clear();
     platform.messageBoxAnswers = {IDYES};
     std::vector<ListItem> after;
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& dlg = dynamic_cast<CProjectDlg&>(d);
         SelectItem(dlg, home + "Cost3.prj/");
         Press(dlg, 4);
@@ -214,7 +214,7 @@ TEST_F(ProjectsTest, FolderNamesAreCheckedAndRenamed)
         platform.messageBoxes.clear();
         platform.beeps.clear();
         CString shown;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             d.SetDlgItemText(1041, typed.c_str());
             Press(d, IDOK);
             if (c.message) {
@@ -257,7 +257,7 @@ TEST_F(ProjectsTest, NamesAndNotesAreStoredHoweverTheDialogEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CString name = CString("Job ") + c.name, notes = CString("Notes\r\nof ") + c.name;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto& dlg = dynamic_cast<CProjectDlg&>(d);
             SelectItem(dlg, home + "Cost0.prj/");
             Type(dlg, 1074, name);
@@ -275,7 +275,7 @@ TEST_F(ProjectsTest, NamesAndNotesAreStoredHoweverTheDialogEnds)
     }
 
     // Typed, then another project clicked: stored for the one it was typed for.
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& dlg = dynamic_cast<CProjectDlg&>(d);
         SelectItem(dlg, home + "Cost1.prj/");
         Type(dlg, 1029, "First notes");
@@ -300,7 +300,7 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
     // New, a name typed, Open: the project is open, by its name.
     platform.messageBoxAnswers = {IDYES};
     {
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto& dlg = dynamic_cast<CProjectDlg&>(d);
             Press(dlg, 3);   // the focus is in the name edit now
             Type(dlg, 1074, "Smith Residence");
@@ -319,7 +319,7 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
 
     // The open project renamed in the dialog: the caption follows at once.
     {
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto* dlg = dynamic_cast<CProjectDlg*>(&d);
             if (!dlg) return;
             Type(d, 1074, "Smith House");
@@ -333,9 +333,9 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
 
     // Its folder renamed, then Cancel: the program follows the folder.
     {
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             // The folder dialog runs inside the project dialog's own action: a closer of its own.
-            CModalCloser inner([](CDialog& folder) {
+            CDialogAnswer inner(platform, [](CDialog& folder) {
                 folder.SetDlgItemText(1041, "Smith");
                 Press(folder, IDOK);
             });
@@ -353,7 +353,7 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
     // Erased, then Cancel: no project, and the project's files are not written again.
     platform.messageBoxAnswers = {IDYES};
     {
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             Press(d, 4);
             Press(d, IDCANCEL);
         });
@@ -370,7 +370,7 @@ TEST_F(ProjectsTest, SelectProjectOpensRenamesAndErasesTheOpenProject)
 
     // The no-project entry chosen: no "//" and no project.
     {
-        CModalCloser closer([&](CDialog& d) { Press(d, IDOK); });
+        CDialogAnswer closer(platform, [&](CDialog& d) { Press(d, IDOK); });
         view->OnSelectProject();
     }
     EXPECT_EQ(theSettings.m_strProjectConfigFile, home + "Settings.cfg");
@@ -382,7 +382,7 @@ TEST_F(ProjectsTest, TheOpenProjectSurvivesARestart)
     ASSERT_TRUE(Start());
     platform.messageBoxAnswers = {IDYES};
     {
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             Press(d, 3);
             Type(d, 1074, "Smith Residence");
             Press(d, IDOK);

@@ -3,7 +3,6 @@
 
 #include "common/Helpers.h"
 #include "common/Profile.h"
-#include "common/ui/ToggleMessageDlg.h"
 #include "framework/core/File.h"
 #include "framework/core/Paths.h"
 #include "shell/OpenReleaseDlg.h"
@@ -59,23 +58,6 @@ public:
     }
 };
 
-// The texts of the message toggle dialogs a closer ended.
-struct ToggleTexts {
-    std::vector<CString> texts;
-    std::function<void(CDialog&)> Action(std::function<void(CDialog&)> other = nullptr)
-    {
-        return [this, other](CDialog& d) {
-            if (dynamic_cast<CToggleMessageDlg*>(&d)) {
-                CString t;
-                d.GetDlgItemText(IDC_TOGGLE_MESSAGE_TEXT, t);
-                texts.push_back(t);
-                return;
-            }
-            if (other) other(d);
-        };
-    }
-};
-
 }  // namespace
 
 TEST_F(ReleaseListTest, AddReleaseKeepsOnePathSortedByteWise)
@@ -117,7 +99,7 @@ TEST_F(ReleaseListTest, TheProfileListLoadsCleanWithTheReleaseInUseSelected)
 
     std::vector<CString> items;
     int selected = -2;
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& dlg = dynamic_cast<COpenReleaseDlg&>(d);
         for (int i = 0; i < dlg.m_releaseList.GetCount(); ++i) {
             CString t;
@@ -171,7 +153,7 @@ TEST_F(ReleaseListTest, SearchFindsReleasesOnTheVolumesWithinItsDepth)
     AppWriteProfileInt("Release 1 Information", "Scanned", 1);
     platform.volumes = {CVolume{root}};
     std::vector<std::string> after;
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& open = dynamic_cast<COpenReleaseDlg&>(d);
         open.OnAutoSearch();
         after = Entries(open);
@@ -200,7 +182,7 @@ TEST_F(ReleaseListTest, EscapeAsksAndYesStopsWithNothingChanged)
         escape.messageBoxAnswers = {answer};
         CScopedPlatform scoped(escape);
         std::vector<std::string> after;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto& open = dynamic_cast<COpenReleaseDlg&>(d);
             open.OnAutoSearch();
             after = Entries(open);
@@ -228,7 +210,7 @@ TEST_F(ReleaseListTest, ManualSearchAddsTheFolderOfACostDataId)
     WriteTextFile(empty + "OTHER.ID", "[CostData]\n");
     platform.fileDialogAnswers = {picked + "CostData.ID", empty + "OTHER.ID"};
     std::vector<std::string> after;
-    CModalCloser closer([&](CDialog& d) {
+    CDialogAnswer closer(platform, [&](CDialog& d) {
         auto& open = dynamic_cast<COpenReleaseDlg&>(d);
         open.OnManualSearch();
         open.OnManualSearch();
@@ -257,7 +239,7 @@ TEST_F(ReleaseListTest, UpdateDialogListsTheUpdateFoldersOfTheDataYear)
     };
     auto run = [&](const CString& current, int pick) {
         Result r;
-        CModalCloser closer([&](CDialog& d) {
+        CDialogAnswer closer(platform, [&](CDialog& d) {
             auto& dlg = dynamic_cast<CSelectUpdateDlg&>(d);
             for (int i = 0; i < dlg.m_updateList.GetCount(); ++i) {
                 CString t;
@@ -336,16 +318,15 @@ TEST_F(ReleaseListTest, SetReleaseTakesAWorkingReleaseWithItsOwnUpdate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteGlobalSetting("2000 CurrentUpdatePath", c.storedUpdate);
-        ToggleTexts toggles;
-        CModalCloser closer(toggles.Action());
+        CDialogAnswer closer(platform);
         view->SetRelease(c.folder);
         EXPECT_EQ(theSettings.m_strDataFolder, c.dataFolder);
         EXPECT_EQ(theSettings.m_strProductTitle, c.title);
         EXPECT_EQ(theSettings.m_strUpdateFolder, c.updateFolder);
         EXPECT_EQ(Text(frame->m_wndHomeBar, IDC_LOCATION_CAPTION), c.caption);
         EXPECT_EQ(Caption(), c.title + " -  [No Active Project]");
-        ASSERT_EQ(toggles.texts.size(), c.messages);
-        if (c.messages) EXPECT_EQ(toggles.texts.back().Left(20), CString("Tarvex could not fin"));
+        ASSERT_EQ(closer.texts.size(), c.messages);
+        if (c.messages) EXPECT_EQ(closer.texts.back().Left(20), CString("Tarvex could not fin"));
         EXPECT_EQ(view->m_units.m_strDataPath, c.dataFolder);
         EXPECT_EQ(AppGetProfileString("Paths", "CostData", ""), c.dataFolder);
         // The PDF files were the release's and stay so.
@@ -365,17 +346,16 @@ TEST_F(ReleaseListTest, ANewUpdateIsCheckedAndRestartsTheProgram)
 
     // pick: the update list item chosen (-1: as selected); OpenRelease: Cancel.
     auto run = [&](int pick) {
-        ToggleTexts toggles;
-        CModalCloser closer(toggles.Action([pick](CDialog& d) {
+        CDialogAnswer closer(platform, [pick](CDialog& d) {
             if (dynamic_cast<COpenReleaseDlg*>(&d)) d.EndDialog(IDCANCEL);
             if (auto* u = dynamic_cast<CSelectUpdateDlg*>(&d)) {
                 if (pick >= 0) u->m_updateList.SetCurSel(pick);
                 d.SendMessage(WM_COMMAND, IDOK, 0);
             }
-        }));
+        });
         view->OnOpenRelease();
         Pump();
-        return toggles.texts.size();
+        return closer.texts.size();
     };
 
     // The update in use chosen again: nothing restarts.

@@ -101,7 +101,7 @@ TEST_F(ReleaseTest, QuestionsWhenNothingIsFound)
 TEST_F(ReleaseTest, NoEndsTheProgramAndCancelIdentifiesNothing)
 {
     platform.messageBoxAnswers = {IDYES, IDNO};
-    CModalCloser closer;   // message 5000 would be a dialog
+    CDialogAnswer closer(platform);   // message 5000 would be a dialog
     EXPECT_FALSE(DiscoverDataFolder());
     EXPECT_EQ(platform.messageBoxes.size(), 2u);
     EXPECT_EQ(closer.closed, 0);   // a cancelled question runs no identification
@@ -126,7 +126,7 @@ TEST_F(ReleaseTest, UnreadableBookCodeIsRefusedAndAskedAgain)
     WriteTextFile(broken + "BookCode.tsk", "not a table");
     theSettings.m_strDataFolder = broken;
     platform.messageBoxAnswers = {IDNO};
-    CModalCloser closer;
+    CDialogAnswer closer(platform);
     EXPECT_FALSE(DiscoverDataFolder());
     EXPECT_EQ(closer.closed, 1);   // message 5000
     EXPECT_EQ(platform.messageBoxes.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(ReleaseTest, FailedSwitchKeepsThePriorRelease)
     const CString broken = Folder("broken");
     WriteTextFile(broken + "CostData.ID", "[CostData]\n");
     {
-        CModalCloser closer;
+        CDialogAnswer closer(platform);
         EXPECT_FALSE(SetDataFolder(broken));
         EXPECT_EQ(closer.closed, 1);
     }

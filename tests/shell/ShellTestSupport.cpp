@@ -67,25 +67,6 @@ void MakeRelease(const CString& folder, const ReleaseSpec& release, const char* 
     WriteBookCode(folder, release);
 }
 
-CModalCloser::CModalCloser(std::function<void(CDialog&)> action) : m_action(std::move(action))
-{
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
-        auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(w));
-        if (!dlg || !dlg->IsModal()) return;
-        CString title;
-        dlg->GetWindowText(title);
-        titles.push_back(title);
-        ++closed;
-        if (m_action) m_action(*dlg);
-        if (dlg->GetSafeHwnd() && dlg->IsModal() && !dlg->HasEnded()) dlg->EndDialog(IDOK);
-    });
-    m_timer.start(10);
-}
-
-CModalCloser::~CModalCloser() { m_timer.stop(); }
-
 namespace {
 std::string Env(const char* name)
 {

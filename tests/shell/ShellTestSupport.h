@@ -1,15 +1,15 @@
 // Fixtures of the shell tests: folders of the test's own (program, configuration and resource folders and
-// releases in them), BookCode tables written by the table writer, a recording platform, and a closer that
-// ends every modal dialog of the program with OK so that nothing waits for a person.
+// releases in them), BookCode tables written by the table writer, and the tests' answering platform (it ends
+// every modal dialog of the program, with OK unless a CDialogAnswer says otherwise).
 #pragma once
 
 #include "common/AppSettings.h"
 #include "framework/Afx.h"
 #include "framework/core/RecordingPlatform.h"
+#include "support/DialogAnswer.h"
 #include "support/EventLoop.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,19 +46,6 @@ void MakeRelease(const CString& folder, const ReleaseSpec& release = StandardRel
 void WriteTextFile(const CString& path, const std::string& text);
 std::string ReadTextFile(const CString& path);
 
-// Closes each modal dialog that opens with OK (or runs the given action on it first).
-class CModalCloser {
-public:
-    explicit CModalCloser(std::function<void(CDialog&)> action = nullptr);
-    ~CModalCloser();
-    std::vector<CString> titles;   // the window titles of the dialogs closed
-    int closed = 0;
-
-private:
-    QTimer m_timer;
-    std::function<void(CDialog&)> m_action;
-};
-
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest();
@@ -70,7 +57,7 @@ protected:
     CString ProfilePath() const;
 
     QTemporaryDir m_dir;
-    CRecordingPlatform platform;
+    CTestPlatform platform;
 
 private:
     CScopedPlatform m_scoped{platform};

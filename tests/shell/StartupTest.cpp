@@ -9,6 +9,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ViewHint.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -126,7 +127,7 @@ TEST_F(StartupTest, DecliningTheDataFolderEndsWithExitCode1)
 
 TEST_F(StartupTest, TitlesModesAndBars)
 {
-    CModalCloser closer;   // the unit viewer's first outline build shows message 503
+    CDialogAnswer closer(platform);   // the unit viewer's first outline build shows message 503
     MakeRelease(ResourceFolder() + "CostDemo/");
     ASSERT_TRUE(Start());
     OpenTitles({"T-BLD"});
@@ -209,7 +210,7 @@ TEST_F(StartupTest, HintsAndDocumentCommands)
 
 TEST_F(StartupTest, WindowTitleCommands)
 {
-    CModalCloser closer;   // the unit viewer's first outline build shows message 503
+    CDialogAnswer closer(platform);   // the unit viewer's first outline build shows message 503
     MakeRelease(ResourceFolder() + "CostDemo/");
     ASSERT_TRUE(Start());
     CProbeView probe;

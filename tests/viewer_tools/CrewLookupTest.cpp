@@ -6,10 +6,8 @@
 
 #include "common/AppSettings.h"
 
-#include <QApplication>
 #include <QMenuBar>
 #include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -248,14 +246,9 @@ TEST_F(CrewLookupTest, PrintsTheSheetFromItsFileMenu)
     theSettings.m_strProjectConfigFile = folder.Path("Settings.cfg").c_str();
     auto dlg = Make("X-1", 1, "Union");
     ASSERT_TRUE(Show(*dlg));
-    QTimer okPrintDialog;
-    QObject::connect(&okPrintDialog, &QTimer::timeout, [] {
-        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(QApplication::activeModalWidget())))
-            if (dialog->IsModal()) dialog->EndDialog(IDOK);
-    });
-    okPrintDialog.start(5);
+    CDialogAnswer printDialog(platform);
     dlg->SendMessage(WM_COMMAND, kCrewPrintCommand, 0);
-    okPrintDialog.stop();
+    EXPECT_EQ(printDialog.titles, std::vector<CString>{"Print"});
     QProcess text;
     text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     ASSERT_TRUE(text.waitForFinished(20000));

@@ -1,7 +1,8 @@
 // Shared fixture of the tool-window tests: a fake viewer that records its FindLine calls, a grid in a host
-// window, a recording platform and a temporary config folder.
+// window, the tests' answering platform and a temporary config folder.
 #pragma once
 
+#include "../support/DialogAnswer.h"
 #include "../viewer_base/TestFolder.h"
 #include "framework/Wnd.h"
 #include "framework/core/RecordingPlatform.h"
@@ -72,7 +73,7 @@ protected:
     static void Click(CWnd* window, int id);
 
     TestFolder folder;
-    CRecordingPlatform platform;
+    CTestPlatform platform;
     CPlatform* m_oldPlatform = nullptr;
     CWnd host;
     CSpreadSheet grid;

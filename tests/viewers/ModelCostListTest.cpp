@@ -17,7 +17,7 @@ protected:
     BOOL Transfer(long column, long row)
     {
         Click(column, row);
-        CDialogAnswer answer;
+        CDialogAnswer answer(platform);
         list->OnAddCurrentLine();
         return list->lastCopy;
     }

@@ -305,30 +305,6 @@ void CFakeCostList::SetCostCellFormat()
     lines.SetDecimalPlaces(2);
 }
 
-// ---- modal dialogs -------------------------------------------------------------------------------------------
-
-CDialogAnswer::CDialogAnswer(std::function<void(CDialog&)> action, int result) : m_action(std::move(action)), m_result(result)
-{
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            ++shown;
-            popup->close();
-            return;
-        }
-        QWidget* w = QApplication::activeModalWidget();
-        auto* dialog = w ? dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(w)) : nullptr;
-        if (!dialog || !dialog->IsModal()) return;
-        ++shown;
-        if (m_action) m_action(*dialog);
-        if (!dialog->GetSafeHwnd() || !dialog->IsModal()) return;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(m_result, BN_CLICKED), 0);
-        if (dialog->GetSafeHwnd() && dialog->IsModal()) dialog->EndDialog(m_result);
-    });
-    m_timer.start(10);
-}
-
-CDialogAnswer::~CDialogAnswer() { m_timer.stop(); }
-
 // ---- the frame ------------------------------------------------------------------------------------------------
 
 class CTestFrame : public CFrameWnd {

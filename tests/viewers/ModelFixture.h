@@ -3,6 +3,7 @@
 // the Common Additives window and a CostList window that follows the CostList's protocol, all offscreen.
 #pragma once
 
+#include "../support/DialogAnswer.h"
 #include "../support/EventLoop.h"
 #include "../viewer_base/TestFolder.h"
 #include "framework/Afx.h"
@@ -15,10 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <functional>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -99,20 +97,6 @@ public:
     int summaries = 0;
 };
 
-// Answers each modal dialog that opens (runs the action on it, then ends it with the result) and closes each
-// popup menu without a pick.
-class CDialogAnswer {
-public:
-    explicit CDialogAnswer(std::function<void(CDialog&)> action = nullptr, int result = IDOK);
-    ~CDialogAnswer();
-    int shown = 0;
-
-private:
-    QTimer m_timer;
-    std::function<void(CDialog&)> m_action;
-    int m_result;
-};
-
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -139,7 +123,7 @@ protected:
     CFakeCostList* MakeCostList();
 
     TestFolder folder;
-    CRecordingPlatform platform;
+    CTestPlatform platform;
     CPlatform* m_oldPlatform = nullptr;
     class CTestFrame* frame = nullptr;
     CColoredDialogBar* toolBar = nullptr;

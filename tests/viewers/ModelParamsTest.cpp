@@ -52,9 +52,9 @@ TEST_F(ModelTest, FirstTransferProposesTheBuildingDescription)
     MakeCostList();
     Click(8, 3);
     Shown shown;
-    CDialogAnswer answer(Reader(shown));
+    CDialogAnswer answer(platform, Reader(shown));
     ASSERT_TRUE(model.PrepareCostListKey());
-    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.Shown(), 1);
     const std::map<int, CString> expected = {{1162, "10000"}, {1163, "400"}, {1154, "3"}, {1155, "12"}, {1156, "10"},
                                              {1157, "8"},     {1158, "90"},  {1164, "15"}, {1159, "7"}};
     EXPECT_EQ(shown.texts, expected);
@@ -79,7 +79,7 @@ TEST_F(ModelTest, ModelWithoutBasementAssemblies)
     model.FindLine("002", nullptr, FALSE, FALSE);
     WriteIniInt("ModelParamsFor 002 Release 3", "basement", 1, theSettings.m_strProjectConfigFile);
     Shown shown;
-    CDialogAnswer answer(Reader(shown));
+    CDialogAnswer answer(platform, Reader(shown));
     ASSERT_TRUE(model.PrepareCostListKey());
     EXPECT_FALSE(shown.boxVisible);
     EXPECT_EQ(shown.explanation, CModelParamsDlg::kNotApplicableExplanation);
@@ -94,14 +94,14 @@ TEST_F(ModelTest, UnlockedEditsReleasesAndCancel)
     MakeCostList();
     {
         Shown shown;
-        CDialogAnswer answer(Reader(shown, {{1154, "4x"}}));
+        CDialogAnswer answer(platform, Reader(shown, {{1154, "4x"}}));
         ASSERT_TRUE(model.PrepareCostListKey());
         EXPECT_EQ(Ini(kSection, "bldg_stories"), "3");
     }
     WriteGlobalSettingInt(CModelParamsDlg::kUnlockSetting, 1);
     {
         Shown shown;
-        CDialogAnswer answer(Reader(shown, {{1154, "4x"}, {1164, "20"}}));
+        CDialogAnswer answer(platform, Reader(shown, {{1154, "4x"}, {1164, "20"}}));
         ASSERT_TRUE(model.PrepareCostListKey());
         for (const auto& [id, readOnly] : shown.readOnly) EXPECT_FALSE(readOnly) << id;
         EXPECT_EQ(Ini(kSection, "bldg_stories"), "4x");
@@ -110,14 +110,14 @@ TEST_F(ModelTest, UnlockedEditsReleasesAndCancel)
     }
     {
         Shown shown;
-        CDialogAnswer answer(Reader(shown));
+        CDialogAnswer answer(platform, Reader(shown));
         ASSERT_TRUE(model.PrepareCostListKey());
         EXPECT_EQ(shown.texts[1154], "4x");   // the values confirmed before
     }
     theSettings.m_strReleaseNumber = "4";
     {
         Shown shown;
-        CDialogAnswer answer(Reader(shown, {{1154, "9"}}), IDCANCEL);
+        CDialogAnswer answer(platform, Reader(shown, {{1154, "9"}}), IDCANCEL);
         EXPECT_FALSE(model.PrepareCostListKey());
         EXPECT_EQ(shown.texts[1154], "3");   // another release starts from the description
         EXPECT_EQ(Ini("ModelParamsFor 001 Release 4", "bldg_stories"), "<none>");
@@ -133,9 +133,9 @@ TEST_F(ModelTest, UpdatingCostListAsksNothing)
     WriteIniString(kSection, "bldg_stories", "5", theSettings.m_strProjectConfigFile);
     WriteIniInt(kSection, "basement", 1, theSettings.m_strProjectConfigFile);
     list->m_bUpdating = TRUE;
-    CDialogAnswer answer;
+    CDialogAnswer answer(platform);
     ASSERT_TRUE(model.PrepareCostListKey());
-    EXPECT_EQ(answer.shown, 0);
+    EXPECT_EQ(answer.Shown(), 0);
     EXPECT_EQ(model.m_lineParameters.stories, "5");
     EXPECT_EQ(model.m_lineParameters.basement, "1");
 }

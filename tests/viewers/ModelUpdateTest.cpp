@@ -44,9 +44,9 @@ TEST_F(ModelUpdateTest, ToListOpensTheSummaryAndTheUpdateReportsAModelWithoutLin
     model.m_strProjectCostList = folder.Path("Project.MDL").c_str();
     Click(8, 2);
     {
-        CDialogAnswer answer;
+        CDialogAnswer answer(platform);
         model.AddCurrentLineToCostList();
-        EXPECT_EQ(answer.shown, 1);   // Parameters
+        EXPECT_EQ(answer.Shown(), 1);   // Parameters
     }
     CCostListDlg* window = Window();
     ASSERT_NE(window, nullptr);
@@ -58,7 +58,7 @@ TEST_F(ModelUpdateTest, ToListOpensTheSummaryAndTheUpdateReportsAModelWithoutLin
 
     // The update re-adds the model with its stored parameters.
     {
-        CDialogAnswer answer;
+        CDialogAnswer answer(platform);
         platform.messageBoxAnswers.push_back(IDYES);
         window->OnUpdateEntireCostList();
     }
@@ -71,7 +71,7 @@ TEST_F(ModelUpdateTest, ToListOpensTheSummaryAndTheUpdateReportsAModelWithoutLin
     data.master.records.erase(data.master.records.begin() + 1);
     data.Write(folder.Root());
     {
-        CDialogAnswer answer;
+        CDialogAnswer answer(platform);
         platform.messageBoxAnswers.push_back(IDYES);
         window->OnUpdateEntireCostList();
     }

@@ -184,7 +184,7 @@ TEST_F(ModelTest, OutlineReferencesAndTips)
     EXPECT_EQ(outline.GetRecord(3), 2);
     EXPECT_EQ(outline.GetExtra(3), 1);
 
-    CDialogAnswer menus;
+    CDialogAnswer menus(platform);
     model.ShowReferences(0, 0, -1, FALSE);
     ASSERT_EQ(model.m_lineOutline.GetCount(), 2);
     EXPECT_EQ(model.m_lineOutline.GetKey(0), "R17100");

@@ -25,6 +25,23 @@ std::vector<int> SetBits(CBitArray& bits)
     return out;
 }
 
+// Puts an entry into the outline at index (the record numbers of the others are kept).
+void InsertEntry(CNavigationOutline& outline, int index, WORD level, const char* key, const char* text)
+{
+    struct Entry {
+        WORD level;
+        long record;
+        CString key, text;
+        long extra;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < outline.GetCount(); ++i)
+        entries.push_back({outline.GetLevel(i), outline.GetRecord(i), outline.GetKey(i), outline.GetText(i), outline.GetExtra(i)});
+    entries.insert(entries.begin() + index, Entry{level, 1000, key, text, -1});
+    outline.RemoveAll();
+    for (const Entry& e : entries) outline.AddEntry(e.level, e.record, e.key, e.text, e.extra);
+}
+
 // ---- columns, selections, outline, caches ------------------------------------------------------------------------
 
 TEST_F(UnitsTest, ColumnsByWageRate)
@@ -389,32 +406,46 @@ TEST_F(UnitsTest, FindLine)
         {"0111001120", TRUE, TRUE, "0111001100", true, FALSE, "01"},
         {"0199999999", TRUE, FALSE, "0100000030", true, TRUE, "01"},     // after every line: the first line
         {"0211001050", TRUE, FALSE, "0211001050", false, TRUE, "02"},    // another division
+        {"021100110", TRUE, FALSE, "0211001100", false, TRUE, "02"},     // leading digits, in the last section
         {"9911001050", TRUE, FALSE, "0200000030", true, TRUE, "02"},     // no such division: kept
         {"0", TRUE, FALSE, nullptr, false, FALSE, "02"},                  // one character: nothing moves
     };
-    for (const Case& c : cases) {
-        const size_t dialogs = platform.dialogs.size();
-        const long before = grid.GetActiveRow();
-        units.m_strCurrentKey = "x";
-        EXPECT_EQ(units.FindLine(c.key, nullptr, c.warn, c.exact), c.result) << c.key;
-        const CString found = lineviewer::FieldText(units.m_unitTable, units.m_unitTable.GetFieldIndex("CsiLineNum"));
-        EXPECT_EQ(units.m_strDivision, c.division) << c.key;
-        EXPECT_EQ(platform.dialogs.size() > dialogs, c.message) << c.key;
-        if (c.message) EXPECT_EQ(units.m_strCurrentKey, "") << c.key;
-        LoadRows(units, 2, grid.GetMaxRows());
-        if (c.lands) {
-            EXPECT_EQ(found, c.lands) << c.key;
-            // The first line of a division lies under the parent-line row: the grid goes to its first row.
-            const long row = grid.GetActiveRow();
-            if (row > 1) {
-                EXPECT_EQ(Cell(13, row), c.lands) << c.key;
-                EXPECT_EQ(grid.GetTopRow(), row) << c.key;
+    // The scan starts at the key's section: the entries at least as deep as the deepest of the first ten
+    // outline entries (levels 0 to 2 here). The second pass adds an entry of level 3 after the first ten:
+    // the level-2 entries stay sections, and the new entry is one too.
+    CNavigationOutline& outline = units.m_indexOutline;
+    ASSERT_EQ(outline.GetCount(), 12);
+    int deepest = 0;
+    for (int i = 0; i < 10; ++i) deepest = std::max<int>(deepest, outline.GetLevel(i));
+    ASSERT_EQ(deepest, 2);
+    ASSERT_EQ(outline.GetKey(10), "17");
+    for (const bool deeper : {false, true}) {
+        SCOPED_TRACE(deeper ? "a level-3 entry after the first ten" : "the built outline");
+        if (deeper) InsertEntry(outline, 10, 3, "0211001000", "Borings, initial");
+        for (const Case& c : cases) {
+            const size_t dialogs = platform.dialogs.size();
+            const long before = grid.GetActiveRow();
+            units.m_strCurrentKey = "x";
+            EXPECT_EQ(units.FindLine(c.key, nullptr, c.warn, c.exact), c.result) << c.key;
+            const CString found = lineviewer::FieldText(units.m_unitTable, units.m_unitTable.GetFieldIndex("CsiLineNum"));
+            EXPECT_EQ(units.m_strDivision, c.division) << c.key;
+            EXPECT_EQ(platform.dialogs.size() > dialogs, c.message) << c.key;
+            if (c.message) EXPECT_EQ(units.m_strCurrentKey, "") << c.key;
+            LoadRows(units, 2, grid.GetMaxRows());
+            if (c.lands) {
+                EXPECT_EQ(found, c.lands) << c.key;
+                // The first line of a division lies under the parent-line row: the grid goes to its first row.
+                const long row = grid.GetActiveRow();
+                if (row > 1) {
+                    EXPECT_EQ(Cell(13, row), c.lands) << c.key;
+                    EXPECT_EQ(grid.GetTopRow(), row) << c.key;
+                }
+            } else {
+                EXPECT_EQ(grid.GetActiveRow(), before);
             }
-        } else {
-            EXPECT_EQ(grid.GetActiveRow(), before);
         }
     }
-    // The section of the outline decides where the scan starts: levels 0 to 2 in the first ten entries.
+    EXPECT_EQ(outline.GetCount(), 13);   // the outline was kept through the division changes
     EXPECT_TRUE(units.FindLine("0111001050", nullptr, FALSE, FALSE));
     // GoToRecord: a record outside the set goes to row 1; a middle record to its row, at the top, active.
     EXPECT_TRUE(units.GoToRecord(10));   // metric-only line

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -156,6 +157,80 @@ TEST_F(ProbeTool, ProjectsAndTheInternetPagesInGivenFolders)
     EXPECT_NE(ReadAll(home + "/INET/Tarvex.htm").find("/tarvex/index.cgi?username=Ann+Lee&amp;company=Lee+%26+Sons\""),
               std::string::npos);
     EXPECT_EQ(Probe({"internet", "--user", "Ann"}, env).status, 2);
+}
+
+TEST_F(ProbeTool, UnitsLineOpensWhatItsCommandsOpen)
+{
+    // What the Graphic button, an entry of the references popup and an entry of the tips popup open on the
+    // line, after the start-up's own lines on standard error.
+    const std::string pdf = std::string(TARVEX_BINARY_DIR) + "/share/tarvex/CostDemo/PDF/Unit/";
+    const std::vector<std::string> line = {"units", "--line", "0311101050"};
+    const ProbeRun plain = Probe(line);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    struct Case {
+        std::vector<std::string> open;
+        int status;
+        std::string err;   // after the start-up's lines
+    };
+    const Case cases[] = {
+        {{"graphic"}, 0, "open " + pdf + "GraphPDF/G0311.pdf\n"},
+        {{"reference", "1"}, 0, "open " + pdf + "RefPDF/R031110.pdf\n"},
+        {{"tips", "1"}, 0, "open " + pdf + "MISC/tips3.pdf\n"},
+        {{"tips", "2"}, 0, "dialog Tip of the Day: "},
+        {{"reference", "3"}, 2, "tarvex-probe: --open reference: no entry 3\n"},
+        {{"tips"}, 2, ""},
+        {{"graphic", "1"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open[0] + (c.open.size() > 1 ? " " + c.open[1] : ""));
+        std::vector<std::string> args = line;
+        args.push_back("--open");
+        args.insert(args.end(), c.open.begin(), c.open.end());
+        const ProbeRun r = Probe(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, plain.out);
+            ASSERT_EQ(r.err.rfind(plain.err, 0), 0u) << r.err;
+            EXPECT_EQ(r.err.substr(plain.err.size(), c.err.size()), c.err) << r.err;
+        } else if (!c.err.empty()) {
+            EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.err.size())), c.err) << r.err;
+        } else {
+            EXPECT_EQ(r.err.rfind("tarvex-probe: --open ", 0), 0u) << r.err;   // a usage error before the start
+        }
+    }
+}
+
+TEST_F(ProbeTool, ARelativeReleaseIsTheCallersFolder)
+{
+    // A copy of the demo release without the line's graphic, named relative to the folder the probe runs in.
+    const std::filesystem::path copy = Path("work/copy");
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(std::string(TARVEX_BINARY_DIR) + "/share/tarvex/CostDemo", copy,
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(copy / "PDF/Unit/GraphPDF/G0311.pdf"));
+    ProbeOptions options;
+    options.workingFolder = Path("work");
+    const std::string pdf = Path("work/copy/PDF/Unit/");
+
+    const std::vector<std::string> line = {"--release", "copy", "units", "--line", "0311101050", "--open"};
+    std::vector<std::string> args = line;
+    args.insert(args.end(), {"reference", "1"});
+    ProbeRun r = RunProbe(m_dir.path().toStdString(), args, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\nopen " + pdf + "RefPDF/R031110.pdf\n"), std::string::npos) << r.err;
+    // The graphic the copy lacks: a beep and the message with the path looked for.
+    args = line;
+    args.push_back("graphic");
+    r = RunProbe(m_dir.path().toStdString(), args, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\nbeep\nmessage Warning: Can't locate the data file " + pdf + "GraphPDF/G0311.pdf.\n"),
+              std::string::npos)
+        << r.err;
+    // From another folder the same name is no release.
+    options.workingFolder = Path("");
+    r = RunProbe(m_dir.path().toStdString(), {"--release", "copy", "units", "--count", "0"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not a release (no CostData.ID): " + Path("copy/")), std::string::npos) << r.err;
 }
 
 }  // namespace

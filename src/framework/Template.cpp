@@ -134,9 +134,22 @@ private:
         if (++m_count > kMaxWidgets) return Fail(QStringLiteral("too many widgets"));
         spec.cls = m_xml.attributes().value(QLatin1String("class")).toString();
         spec.name = m_xml.attributes().value(QLatin1String("name")).toString();
+        return ReadChildren(spec, depth, true);
+    }
+
+    bool ReadContainer(WidgetSpec& spec, int depth)
+    {
+        if (depth > kMaxDepth) return Fail(QStringLiteral("widgets nested too deep"));
+        return ReadChildren(spec, depth, false);
+    }
+
+    // The elements inside a widget (its properties) or a layout (none of its own): child widgets of spec,
+    // in order, also from inside nested layouts; anything else is skipped.
+    bool ReadChildren(WidgetSpec& spec, int depth, bool properties)
+    {
         while (m_xml.readNextStartElement()) {
             const auto name = m_xml.name();
-            if (name == QLatin1String("property")) {
+            if (properties && name == QLatin1String("property")) {
                 const QString pname = m_xml.attributes().value(QLatin1String("name")).toString();
                 Value v;
                 if (!ReadValue(v)) return false;
@@ -146,23 +159,6 @@ private:
                 if (!ReadWidget(spec.children.back(), depth + 1)) return false;
             } else if (name == QLatin1String("layout") || name == QLatin1String("item")) {
                 // layouts are not used by templates: read the widgets inside them in order
-                if (!ReadContainer(spec, depth + 1)) return false;
-            } else {
-                m_xml.skipCurrentElement();
-            }
-        }
-        return !m_xml.hasError();
-    }
-
-    bool ReadContainer(WidgetSpec& spec, int depth)
-    {
-        if (depth > kMaxDepth) return Fail(QStringLiteral("widgets nested too deep"));
-        while (m_xml.readNextStartElement()) {
-            const auto name = m_xml.name();
-            if (name == QLatin1String("widget")) {
-                spec.children.emplace_back();
-                if (!ReadWidget(spec.children.back(), depth + 1)) return false;
-            } else if (name == QLatin1String("layout") || name == QLatin1String("item")) {
                 if (!ReadContainer(spec, depth + 1)) return false;
             } else {
                 m_xml.skipCurrentElement();

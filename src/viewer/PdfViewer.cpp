@@ -39,6 +39,14 @@ bool IsPlainName(const CString& name)
 
 }  // namespace
 
+CString CViewer::CellDocumentName(long column, long row) const
+{
+    if (!HasGrid()) return CString();
+    if (row == -1) row = m_pGrid->GetActiveRow();
+    if (RecordOfRow(row) < 0) return CString();
+    return KeepAlphanumeric(GetCellText(column, row), 0, 8);
+}
+
 int CViewer::OpenReferencePdf(LPCTSTR name, LPCTSTR subFolder, LPCTSTR root)
 {
     const CString file(name ? name : "");

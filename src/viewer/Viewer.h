@@ -104,6 +104,13 @@ public:
     BOOL ShowWaitMessage(LPCTSTR text, ...);
     CString SetStatusText(LPCTSTR text);
     int OpenReferencePdf(LPCTSTR name, LPCTSTR subFolder, LPCTSTR root = nullptr);
+    // The document a row's cell names for OpenReferencePdf: the letters and digits of its text, at most 8
+    // (row -1: the active row); empty without a grid or for a row that names no line.
+    CString CellDocumentName(long column, long row) const;
+    // Appends a line's references popup to m_lineOutline from the line's reference texts (empty ones passed
+    // over): per text its key (letters and digits, at most 8) with the all-references title of the key (the
+    // text itself when it has none) and the text's position as record; "None" when none is added; then "All".
+    void AddReferenceEntries(const CString* texts, int count);
 
     // ---- virtual operations, in the contract's order ---------------------------------------------------
     virtual BOOL Activate(BOOL active);

@@ -205,6 +205,21 @@ BOOL CViewer::ShowReferences(int x, int y, long row, BOOL show)
     return TRUE;
 }
 
+void CViewer::AddReferenceEntries(const CString* texts, int count)
+{
+    int added = 0;
+    for (int i = 0; i < count; ++i) {
+        if (texts[i].IsEmpty()) continue;
+        const CString key = KeepAlphanumeric(texts[i], 0, 8);
+        if (m_allRefsOutline.GetCount() == 0) LoadAllReferences();
+        const int entry = m_allRefsOutline.FindByKey(key);
+        m_lineOutline.AddEntry(0, i, key, entry >= 0 ? m_allRefsOutline.GetText(entry) : texts[i], -1);
+        ++added;
+    }
+    if (added == 0) m_lineOutline.AddEntry(0, 100, "None", "There are no references for this line", -1);
+    m_lineOutline.AddEntry(0, 100, "All", "Select From All References", -1);
+}
+
 BOOL CViewer::LoadAllReferences()
 {
     if (m_strAllRefsMenuFile.IsEmpty() || m_strRefTable.IsEmpty()) return FALSE;

@@ -254,15 +254,8 @@ BOOL CAssm::OpenTables()
 
     CCellFormat empty;
     SetColumnHeaderText(3, "", &empty);
-    if (m_nWageType != m_nDefinedWageType || m_bReloadPending) {
-        m_nDefinedWageType = m_nWageType;
-        DefineColumns();
-    }
-    if (m_strZipPrefix != m_strFactorZip || m_bFactorTableMissing || m_bReloadPending) {
-        m_strFactorZip = m_strZipPrefix;
-        const CString factorTable = m_strDataPath + "AssmCCI.tsk";
-        m_bFactorTableMissing = !m_factors.Load(m_strZipPrefix, factorTable) && !linecache::TableOpens(factorTable);
-    }
+    linecache::DefineColumnsForWage(*this, m_nDefinedWageType);
+    linecache::ReloadFactors(*this, m_factors, m_strDataPath + "AssmCCI.tsk", m_strFactorZip, m_bFactorTableMissing);
     SetCaptions(m_strTitleCaption, atoi(m_strDivision));
     ShowWaitMessage(kWaitText, 2);
     BuildIndexOutline();
@@ -723,17 +716,7 @@ BOOL CAssm::BuildReferenceEntries(long row)
                                            "circle_ref_num5"};
     CString texts[5];
     for (int i = 0; i < 5; ++i) texts[i] = lineviewer::FieldText(m_assmTable, m_assmTable.GetFieldIndex(kFields[i]));
-    int added = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (texts[i].IsEmpty()) continue;
-        const CString key = KeepAlphanumeric(texts[i], 0, 8);
-        if (m_allRefsOutline.GetCount() == 0) LoadAllReferences();
-        const int entry = m_allRefsOutline.FindByKey(key);
-        m_lineOutline.AddEntry(0, i, key, entry >= 0 ? m_allRefsOutline.GetText(entry) : texts[i], -1);
-        ++added;
-    }
-    if (added == 0) m_lineOutline.AddEntry(0, 100, "None", "There are no references for this line", -1);
-    m_lineOutline.AddEntry(0, 100, "All", "Select From All References", -1);
+    AddReferenceEntries(texts, 5);
     return TRUE;
 }
 
@@ -743,13 +726,7 @@ BOOL CAssm::ShowReferences(int x, int y, long row, BOOL show)
     return CViewer::ShowReferences(x, y, row, TRUE);
 }
 
-CString CAssm::GraphicName(long row)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(kGraphicRefColumn, row), 0, 8);
-}
+CString CAssm::GraphicName(long row) { return CellDocumentName(kGraphicRefColumn, row); }
 
 BOOL CAssm::ShowGraphic(int x, int y, long row) { return OpenReferencePdf(GraphicName(row), kGraphicFolder); }
 

@@ -33,6 +33,8 @@ CLineViewer::Style Div17Style()
     s.section.lastFour = FALSE;
     s.section.markRepeats = TRUE;
     s.section.breakEvery = 16;
+    s.themeCaptions = TRUE;
+    s.graphicFolder = CDiv17::kReferenceFolder;
     return s;
 }
 
@@ -49,20 +51,11 @@ CDiv17::CDiv17() : CLineViewer(m_div17Table, Div17Style())
     m_nFirstCostColumn = 5;
     m_nLastCostColumn = 7;
     m_strIndexTable = "D17Index.tsk";
-    m_nKeyColumn = 13;
     m_strTitleCaption = "All Division 17 Costs";
-    m_strLocationCaption = "National Average Costs";
     m_strDivision = "17";
     m_nWageType = -1;
-    m_bResetAfterFill = TRUE;
     m_nMinColumns = 17;
-    m_bStyleFirstRow = TRUE;
-    m_nPressedButton = 0;
-    m_nShownPressed = 0;
-    m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Division 17";
-    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crTheme);
-    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crTheme);
 }
 
 CDiv17::~CDiv17() = default;
@@ -87,19 +80,12 @@ BOOL CDiv17::DefineColumns()
     ClearColumns();
     const BOOL metric = IsMetric();
     int* index = m_columnIndex;
-    index[kFormatCode] = AddColumn("FormatCode", "Format", 0);
-    index[kFormatType] = AddColumn("FormatType", "Type", 0);
-    index[kFormatCharacters] = AddColumn("FormatCharacters", "Chars", 0);
-    index[kIndentCode] = AddColumn("IndentCode", "Indent", 0);
-    index[kImperialIndicator] = AddColumn("ImperialIndicator", "Imperial", 0);
-    index[kMetricIndicator] = AddColumn("MetricIndicator", "Metric", 0);
-    index[kPercentFlag] = AddColumn("PercentFlag", "Percent", 0);
+    static_assert(kFormatCode == 0 && kFormatType == 1 && kFormatCharacters == 2 && kIndentCode == 3 &&
+                  kImperialIndicator == 4 && kMetricIndicator == 5 && kPercentFlag == 6);
+    AddFormatColumns(index);
     index[kGraphicRef] = AddColumn("GraphicRefNum", "Reference", 14);
     index[kCircleRef] = AddColumn("CircleRefNum", "Reference", 17);
-    AddColumn("CsiLineNum", "", 13);
-    AddColumn("CsiLineNum", "", 1);
-    AddColumn("CsiLineNum", "", 16);
-    index[kLineNumber] = AddColumn("CsiLineNum", "", 2);
+    index[kLineNumber] = AddLineNumberColumns();
     index[kBookDesc] = AddColumn(metric ? "MetricBookDesc" : "BookDesc", "DESCRIPTION", 3);
     index[kUnit] = AddColumn(metric ? "MetricUnit" : "Unit", "Unit", 7);
     index[kQuarter] = AddColumn(metric ? "MetricUnitQtr" : "UnitQtr", "1/4", 8);
@@ -128,15 +114,10 @@ void CDiv17::FormatRow(long record, long row, CCellFormat* format)
 
     switch (m_nRowKind) {
     case kHeadingRow:
-        format->SetBorder(12);
-        format->m_bBold = TRUE;
-        format->SetFontSize(12);
-        format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
+        FormatHeadingRow(format);
         break;
     case kSectionHeadingRow:
-        format->SetBorder(7);
-        format->m_bBold = TRUE;
-        format->SetFontSize(10);
+        FormatSectionHeadingRow(format);
         break;
     default:
         format->SetBorder(m_bBoldRow ? 7 : 3);
@@ -153,29 +134,11 @@ BOOL CDiv17::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
 
     switch (m_nRowKind) {
     case kHeadingRow:
-        if (gridColumn == 1) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(12);
-            value = number.Left(3) + " " + ColumnText(kBookDesc);
-        } else {
-            value.Empty();
-        }
+        SetHeadingCell(gridColumn, "", number, ColumnText(kBookDesc), value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     case kSectionHeadingRow:
-        if (gridColumn == 1 || gridColumn == 16) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
-            format->SetBorder(7);
-            value = number.Mid(3, 3);
-        } else if (gridColumn == 3) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
-        } else {
-            value.Empty();
-        }
+        SetSectionHeadingCell(gridColumn, number, value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     default:
@@ -238,10 +201,7 @@ void CDiv17::OnGridDblClick(long column, long row)
 
 BOOL CDiv17::BindEditControls(CWnd* bar)
 {
-    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
-    ClearLinkedControls();
-    AddLinkedControl(13, bar, 0, 6058, FALSE);
-    AddLinkedControl(15, bar, 0, 1057, FALSE);
+    BindLineControls(bar);
     AddLinkedControl(7, bar, 517, 1065, FALSE);
     AddLinkedControl(8, bar, 518, 1066, TRUE);
     AddLinkedControl(9, bar, 519, 1067, TRUE);
@@ -285,40 +245,12 @@ BOOL CDiv17::PrepareCrew(long row, CCrewLookupDlg& dialog)
     return TRUE;
 }
 
-BOOL CDiv17::ShowCrew(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    CCrewLookupDlg dialog(m_pGrid->GetParent());
-    if (!PrepareCrew(row, dialog)) {
-        MessageBeep(static_cast<UINT>(-1));
-        return TRUE;
-    }
-    dialog.DoModal();
-    return TRUE;
-}
-
-CString CDiv17::DocumentName(long row, long column)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(column, row), 0, 8);
-}
-
-CString CDiv17::ReferenceName(long row) { return DocumentName(row, 14); }
-
-CString CDiv17::GraphicName(long row) { return DocumentName(row, 17); }
+CString CDiv17::ReferenceName(long row) { return CellDocumentName(14, row); }
 
 BOOL CDiv17::ShowReferences(int x, int y, long row, BOOL show)
 {
     if (!HasGrid()) return FALSE;
     return OpenReferencePdf(ReferenceName(row), kReferenceFolder);
-}
-
-BOOL CDiv17::ShowGraphic(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    return OpenReferencePdf(GraphicName(row), kReferenceFolder);
 }
 
 // ---- CostList ------------------------------------------------------------------------------------------------------

@@ -50,17 +50,13 @@ public:
     BOOL ShowIndexMenuDivision(int x, int y) override;
     BOOL ShowIndexMenuSection(int x, int y, long row) override;
     BOOL SetLocation(LPCTSTR zipPrefix, BOOL reopen) override;
-    BOOL ShowCrew(int x, int y, long row) override;
     BOOL ShowReferences(int x, int y, long row, BOOL show) override;
-    BOOL ShowGraphic(int x, int y, long row) override;
 
     // Each hand-over computed in one step (for the commands, the tests and the probe).
-    // The Crew Lookup's values for a row (-1 the active one); FALSE when the row has no crew (a beep).
-    BOOL PrepareCrew(long row, CCrewLookupDlg& dialog);
-    // The PDF names References (the graphic reference, column 14) and Graphic (the circle reference, column 17)
-    // open for a row; empty when there is none or the row names no line.
+    BOOL PrepareCrew(long row, CCrewLookupDlg& dialog) override;
+    // The PDF name References opens for a row (the graphic reference, column 14; Graphic opens the circle
+    // reference of column 17, GraphicName); empty when there is none or the row names no line.
     CString ReferenceName(long row);
-    CString GraphicName(long row);
 
     // ---- CostList ----------------------------------------------------------------------------------------------
     BOOL PrepareCostListKey() override;
@@ -79,6 +75,4 @@ public:
 
 protected:
     const CString& ColumnText(int slot) const { return m_columnTexts.ElementAt(m_columnIndex[slot]); }
-    // The letters and digits of a row's column (at most 8), empty for a row that names no line.
-    CString DocumentName(long row, long column);
 };

@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "common/Profile.h"
 #include "tables/TeskTable.h"
+#include "viewer/LocationFactors.h"
 #include "viewer/NavigationOutline.h"
 #include "viewer/SpreadSheet.h"
 #include "viewer/Viewer.h"
@@ -59,6 +60,37 @@ BOOL TableOpens(const CString& path)
 {
     CTeskTable table;
     return table.Open(path.str());
+}
+
+void DefineColumnsForWage(CViewer& viewer, int& definedWage)
+{
+    if (viewer.m_nWageType == definedWage && !viewer.m_bReloadPending) return;
+    definedWage = viewer.m_nWageType;
+    viewer.DefineColumns();
+}
+
+namespace {
+
+template <class Factors>
+void ReloadFactorSet(CViewer& viewer, Factors& factors, const CString& path, CString& loadedZip, BOOL& tableMissing)
+{
+    if (viewer.m_strZipPrefix == loadedZip && !tableMissing && !viewer.m_bReloadPending) return;
+    loadedZip = viewer.m_strZipPrefix;
+    tableMissing = !factors.Load(viewer.m_strZipPrefix, path) && !TableOpens(path);
+}
+
+}  // namespace
+
+void ReloadFactors(CViewer& viewer, CUnitLocationFactors& factors, const CString& path, CString& loadedZip,
+                   BOOL& tableMissing)
+{
+    ReloadFactorSet(viewer, factors, path, loadedZip, tableMissing);
+}
+
+void ReloadFactors(CViewer& viewer, CAssmLocationFactors& factors, const CString& path, CString& loadedZip,
+                   BOOL& tableMissing)
+{
+    ReloadFactorSet(viewer, factors, path, loadedZip, tableMissing);
 }
 
 CString LineNearActiveRow(CViewer& viewer, long keyColumn)

@@ -1,4 +1,5 @@
-// Per-mix caches of the viewers and the line a viewer returns to.
+// Per-mix caches of the viewers, what their OpenTables rebuilds only when it changed, and the line a viewer
+// returns to.
 //
 // Cache files live in the menu-cache folder and are named by a prefix, the TitleMixId text, the measurement
 // system ('I' imperial, 'M' metric) and the extension ("BA12345I.flt"). A mix text that is not 1 to 5 digits
@@ -7,8 +8,10 @@
 
 #include "framework/core/CString.h"
 
+class CAssmLocationFactors;
 class CNavigationOutline;
 class CTeskTable;
+class CUnitLocationFactors;
 class CViewer;
 
 namespace linecache {
@@ -28,6 +31,17 @@ void SaveOutline(CNavigationOutline& outline, const CString& path);
 
 // TRUE when a table file opens.
 BOOL TableOpens(const CString& path);
+
+// The viewer's columns defined anew when its wage type differs from definedWage (the wage type of the last
+// definition, which follows) or a reload is pending.
+void DefineColumnsForWage(CViewer& viewer, int& definedWage);
+// The factors of the viewer's zip code prefix loaded from the table at path when the prefix differs from
+// loadedZip (the prefix of the last load, which follows), a reload is pending or the table could not be
+// opened at the last load (tableMissing: it is tried again at the next).
+void ReloadFactors(CViewer& viewer, CUnitLocationFactors& factors, const CString& path, CString& loadedZip,
+                   BOOL& tableMissing);
+void ReloadFactors(CViewer& viewer, CAssmLocationFactors& factors, const CString& path, CString& loadedZip,
+                   BOOL& tableMissing);
 
 // The key column's text of the active row, or of the first of the next nine rows that has one.
 CString LineNearActiveRow(CViewer& viewer, long keyColumn);

@@ -8,6 +8,7 @@
 #include "common/ui/ToggleMessageDlg.h"
 #include "framework/WinApp.h"
 #include "viewer/CellFormat.h"
+#include "viewer/CrewLookupDlg.h"
 #include "viewer/GridHider.h"
 #include "viewer/SpreadSheet.h"
 #include "viewers/LineCache.h"
@@ -27,6 +28,17 @@ CLineViewer::CLineViewer(CTeskTable& table, const Style& style) : m_lineTable(ta
 {
     SetTable(&m_lineTable);
     m_bParentLineRow = TRUE;
+    m_nKeyColumn = 13;
+    m_strLocationCaption = "National Average Costs";
+    m_bResetAfterFill = TRUE;
+    m_bStyleFirstRow = TRUE;
+    m_nPressedButton = 0;
+    m_nShownPressed = 0;
+    m_strMiscPdfFolder = "PDF/Unit/MISC/";
+    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text,
+                                  style.themeCaptions ? theSettings.m_crTheme : theSettings.m_crCaption1Back);
+    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text,
+                                   style.themeCaptions ? theSettings.m_crTheme : theSettings.m_crCaption2Back);
 }
 
 CLineViewer::~CLineViewer() = default;
@@ -50,6 +62,81 @@ long CLineViewer::LoadRowRecord(long row)
     const long record = RecordOfRow(row);
     if (record >= 0) m_lineTable.GoToRecord(static_cast<int>(record));
     return record;
+}
+
+// ---- heading rows -----------------------------------------------------------------------------------------------
+
+void CLineViewer::FormatHeadingRow(CCellFormat* format)
+{
+    format->SetBorder(12);
+    format->m_bBold = TRUE;
+    format->SetFontSize(12);
+    format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
+}
+
+void CLineViewer::FormatSectionHeadingRow(CCellFormat* format)
+{
+    format->SetBorder(7);
+    format->m_bBold = TRUE;
+    format->SetFontSize(10);
+}
+
+void CLineViewer::SetHeadingCell(long gridColumn, LPCTSTR indent, const CString& number, const CString& description,
+                                 CString& value, CCellFormat* format)
+{
+    if (gridColumn != 1) {
+        value.Empty();
+        return;
+    }
+    format->m_bBold = TRUE;
+    format->SetFontSize(12);
+    value = indent + number.Left(3) + " " + description;
+}
+
+void CLineViewer::SetSectionHeadingCell(long gridColumn, const CString& number, CString& value, CCellFormat* format)
+{
+    if (gridColumn == 1 || gridColumn == 16) {
+        format->m_bBold = TRUE;
+        format->SetFontSize(10);
+        format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
+        format->SetBorder(7);
+        value = number.Mid(3, 3);
+    } else if (gridColumn == 3) {
+        format->m_bBold = TRUE;
+        format->SetFontSize(10);
+        format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
+    } else {
+        value.Empty();
+    }
+}
+
+// ---- columns and bars ----------------------------------------------------------------------------------------------
+
+void CLineViewer::AddFormatColumns(int* index)
+{
+    index[0] = AddColumn("FormatCode", "Format", 0);
+    index[1] = AddColumn("FormatType", "Type", 0);
+    index[2] = AddColumn("FormatCharacters", "Chars", 0);
+    index[3] = AddColumn("IndentCode", "Indent", 0);
+    index[4] = AddColumn("ImperialIndicator", "Imperial", 0);
+    index[5] = AddColumn("MetricIndicator", "Metric", 0);
+    index[6] = AddColumn("PercentFlag", "Percent", 0);
+}
+
+int CLineViewer::AddLineNumberColumns()
+{
+    AddColumn("CsiLineNum", "", 13);
+    AddColumn("CsiLineNum", "", 1);
+    AddColumn("CsiLineNum", "", 16);
+    return AddColumn("CsiLineNum", "", 2);
+}
+
+void CLineViewer::BindLineControls(CWnd* bar)
+{
+    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
+    ClearLinkedControls();
+    AddLinkedControl(13, bar, 0, 6058, FALSE);
+    AddLinkedControl(15, bar, 0, 1057, FALSE);
 }
 
 // ---- captions, record sets and outline -------------------------------------------------------------------------
@@ -128,16 +215,9 @@ BOOL CLineViewer::OpenTables()
         CCellFormat none;
         SetColumnHeaderText(3, "", &none);
     }
-    if (m_nWageType != m_nDefinedWage || m_bReloadPending) {
-        m_nDefinedWage = m_nWageType;
-        DefineColumns();
-    }
+    linecache::DefineColumnsForWage(*this, m_nDefinedWage);
     // A factor table that could not be opened is tried again at the next open.
-    if (m_strZipPrefix != m_strLoadedZip || m_bFactorTableMissing || m_bReloadPending) {
-        m_strLoadedZip = m_strZipPrefix;
-        const CString factors = m_strDataPath + "CCI.tsk";
-        m_bFactorTableMissing = !m_locationFactors.Load(m_strZipPrefix, factors) && !linecache::TableOpens(factors);
-    }
+    linecache::ReloadFactors(*this, m_locationFactors, m_strDataPath + "CCI.tsk", m_strLoadedZip, m_bFactorTableMissing);
     SetCaptions(m_strTitleCaption, std::atoi(m_strDivision));
     ShowWaitMessage(kWaitText, m_style.outlineWaitMode);
     BuildIndexOutline();
@@ -440,6 +520,26 @@ BOOL CLineViewer::SetTitles(const CStringArray& titles, const CStringArray& wage
     if (!reopen) return TRUE;
     OpenTables();
     return FindLine(line, nullptr, FALSE, FALSE);
+}
+
+BOOL CLineViewer::ShowCrew(int x, int y, long row)
+{
+    if (!HasGrid()) return FALSE;
+    CCrewLookupDlg dialog(m_pGrid->GetParent());
+    if (!PrepareCrew(row, dialog)) {
+        MessageBeep(static_cast<UINT>(-1));
+        return TRUE;
+    }
+    dialog.DoModal();
+    return TRUE;
+}
+
+CString CLineViewer::GraphicName(long row) { return CellDocumentName(17, row); }
+
+BOOL CLineViewer::ShowGraphic(int x, int y, long row)
+{
+    if (!HasGrid()) return FALSE;
+    return OpenReferencePdf(GraphicName(row), m_style.graphicFolder);
 }
 
 void CLineViewer::PrepareTips()

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class CCrewLookupDlg;
+
 class CLineViewer : public CViewer {
     DECLARE_DYNAMIC(CLineViewer)
 public:
@@ -27,6 +29,7 @@ public:
         const char* titleCache = "";                // cache prefixes: the open titles' set, the heading set,
         const char* headingCache = "";              //   the outline
         const char* outlineCache = "";
+        const char* graphicFolder = "";             // the PDF folder Graphic opens from (column 17)
         BOOL addNoteLines = FALSE;                  // "C1" lines of every title join the open titles' set
         BOOL outlineMessage = FALSE;                // message 503 before an outline is built
         BOOL clearDescriptionHeader = FALSE;        // OpenTables empties the header cell of column 3 first
@@ -39,9 +42,13 @@ public:
         BOOL parentInDivision = FALSE;              // parent lines are searched among the division's only
         BOOL parentFollowsLine = FALSE;             // row 1 changes with every parent line, not only with the
                                                     //   subsection
+        BOOL themeCaptions = FALSE;                 // the division and section captions on the theme colour,
+                                                    //   else on their own caption backgrounds
         lineviewer::SectionStyle section;           // the section popup's entries
     };
 
+    // Attaches the table and sets the construction defaults both viewers share (the key column 13, the
+    // location caption, the fill and first-row flags, the miscellaneous PDF folder and the caption fonts).
     explicit CLineViewer(CTeskTable& table, const Style& style);
     ~CLineViewer() override;
 
@@ -80,6 +87,14 @@ public:
                             int* inset, int* pressShift, COLORREF* textColor, CString* fontName, float* fontSize,
                             BOOL* bold, UINT* drawFlags) override;
     BOOL SetTitles(const CStringArray& titles, const CStringArray& wageTypes, BOOL reopen) override;
+    // The Crew Lookup with PrepareCrew's values; a beep when the row has no crew.
+    BOOL ShowCrew(int x, int y, long row) override;
+    // The Crew Lookup's values for a row (-1 the active one); FALSE when the row has no crew (a beep).
+    virtual BOOL PrepareCrew(long row, CCrewLookupDlg& dialog) = 0;
+    // The graphic's PDF name of a row (column 17; empty when it has none or the row names no line), opened
+    // from the style's graphic folder.
+    CString GraphicName(long row);
+    BOOL ShowGraphic(int x, int y, long row) override;
     BOOL ShowTips(int x, int y, long row) override;
     // The section popup of a line number (empty: the section of the last parent-line search) in m_lineOutline,
     // with its column breaks; then shown.
@@ -111,6 +126,25 @@ public:
     BOOL m_bParentRowStale = TRUE;
 
 protected:
+    // Heading rows ("H1") and section heading rows ("H3") look alike in both viewers: the whole row's format,
+    // then each cell's. A heading row writes only column 1 (indent, the section number and the description);
+    // a section heading row the subsection number in columns 1 and 16 and its description in column 3.
+    static void FormatHeadingRow(CCellFormat* format);
+    static void FormatSectionHeadingRow(CCellFormat* format);
+    static void SetHeadingCell(long gridColumn, LPCTSTR indent, const CString& number, const CString& description,
+                               CString& value, CCellFormat* format);
+    static void SetSectionHeadingCell(long gridColumn, const CString& number, CString& value, CCellFormat* format);
+
+    // The columns both viewers register first, read with every row and shown in no cell: FormatCode,
+    // FormatType, FormatCharacters, IndentCode, ImperialIndicator, MetricIndicator and PercentFlag, their
+    // indexes in index[0] to index[6] (the first seven column slots of both viewers).
+    void AddFormatColumns(int* index);
+    // The line number in grid columns 13, 1, 16 and 2, in this order; the index of the column-2 copy.
+    int AddLineNumberColumns();
+    // The quantity edit (6050, "1.000") and, after the linked controls are cleared, the line number (6058) and
+    // general description (1057) of the CostCalc bar: what BindEditControls of both viewers binds first.
+    void BindLineControls(CWnd* bar);
+
     BOOL IsMetric() const { return m_nWageType == 1; }
     // The record a row names (row -1: the active row), loaded; -1 when it names no line.
     long LoadRowRecord(long row);

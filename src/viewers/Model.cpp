@@ -14,6 +14,7 @@
 #include "viewer/GridHider.h"
 #include "viewer/SpreadSheet.h"
 #include "grid/GridControl.h"
+#include "viewers/LineCache.h"
 #include "viewers/ModelCosts.h"
 
 #include <algorithm>
@@ -183,10 +184,7 @@ BOOL CModel::OpenTables()
     const long keptColumn = m_pGrid->GetActiveCol();
     const long keptRow = m_pGrid->GetActiveRow();
 
-    if (m_nWageType != s_nDefinedWageMode || m_bReloadPending) {
-        s_nDefinedWageMode = m_nWageType;
-        DefineColumns();
-    }
+    linecache::DefineColumnsForWage(*this, s_nDefinedWageMode);
     if (m_strZipPrefix != s_strFactorZipPrefix || m_bReloadPending) {
         s_strFactorZipPrefix = m_strZipPrefix;
         m_locationFactors.Load(m_strZipPrefix, m_strDataPath + "AssmCCI.tsk");

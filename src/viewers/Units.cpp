@@ -2,8 +2,6 @@
 // are CLineViewer's, in the unit viewer's style).
 #include "viewers/Units.h"
 
-#include "common/AppSettings.h"
-
 IMPLEMENT_DYNAMIC(CUnits, CLineViewer)
 
 namespace {
@@ -24,6 +22,7 @@ CLineViewer::Style UnitsStyle()
     s.subsectionFromParentRow = TRUE;
     s.headingInHeader = TRUE;
     s.parentInDivision = TRUE;
+    s.graphicFolder = "PDF/Unit/GraphPDF/";
     return s;
 }
 
@@ -40,23 +39,14 @@ CUnits::CUnits() : CLineViewer(m_unitTable, UnitsStyle())
     m_nFirstCostColumn = 8;
     m_nLastCostColumn = 12;
     m_strIndexTable = "UnitIndx.tsk";
-    m_nKeyColumn = 13;
     m_strTitleCaption = "All Unit Costs";
-    m_strLocationCaption = "National Average Costs";
     m_strDivision = "01";
     m_nWageType = 0;
-    m_bResetAfterFill = TRUE;
     m_nMinColumns = 21;
-    m_bStyleFirstRow = TRUE;
-    m_nPressedButton = 0;
-    m_nShownPressed = 0;
     m_strAllRefsMenuFile = "UnAllRef.mnu";
     m_strRefTable = "RefUnit.tsk";
     m_strRefPdfFolder = "PDF/Unit/RefPDF/";
-    m_strMiscPdfFolder = "PDF/Unit/MISC/";
     m_strSettingsPrefix = "Units";
-    m_titleLabel.SetFontAndColors("MS Sans Serif", 120, TRUE, theSettings.m_crCaption1Text, theSettings.m_crCaption1Back);
-    m_statusLabel.SetFontAndColors("MS Sans Serif", 100, TRUE, theSettings.m_crCaption2Text, theSettings.m_crCaption2Back);
 }
 
 CUnits::~CUnits() = default;
@@ -124,22 +114,15 @@ BOOL CUnits::DefineColumns()
     ClearColumns();
     const int w = m_nWageType;
     int* index = m_columnIndex;
-    index[kFormatCode] = AddColumn("FormatCode", "Format", 0);
-    index[kFormatType] = AddColumn("FormatType", "Type", 0);
-    index[kFormatCharacters] = AddColumn("FormatCharacters", "Chars", 0);
-    index[kIndentCode] = AddColumn("IndentCode", "Indent", 0);
-    index[kImperialIndicator] = AddColumn("ImperialIndicator", "Imperial", 0);
-    index[kMetricIndicator] = AddColumn("MetricIndicator", "Metric", 0);
-    index[kPercentFlag] = AddColumn("PercentFlag", "Percent", 0);
+    static_assert(kFormatCode == 0 && kFormatType == 1 && kFormatCharacters == 2 && kIndentCode == 3 &&
+                  kImperialIndicator == 4 && kMetricIndicator == 5 && kPercentFlag == 6);
+    AddFormatColumns(index);
     index[kCircleRef] = AddColumn("CircleRefNum", "Reference", 14);
     index[kGraphicRef] = AddColumn("GraphicRefNum", "Reference", 17);
     static const char* const kMoreRefs[] = {"CircleRefNum2", "CircleRefNum3", "CircleRefNum4", "CircleRefNum5",
                                             "CircleRefNum6", "CircleRefNum7", "CircleRefNum8"};
     for (int i = 0; i < 7; ++i) index[kCircleRef2 + i] = AddColumn(kMoreRefs[i], "Reference", 0);
-    AddColumn("CsiLineNum", "", 13);
-    AddColumn("CsiLineNum", "", 1);
-    AddColumn("CsiLineNum", "", 16);
-    index[kLineNumber] = AddColumn("CsiLineNum", "", 2);
+    index[kLineNumber] = AddLineNumberColumns();
     index[kBookDesc] = AddColumn(WageField(kBookDesc, w), "", 3);
     index[kCrewCode] = AddColumn("CrewCode", "Crew", 4);
     index[kDailyOutput] = AddColumn(WageField(kDailyOutput, w), "Daily Output", 5);

@@ -52,17 +52,12 @@ public:
     BOOL ShowIndexMenuDivision(int x, int y) override;
     BOOL ShowIndexMenuSection(int x, int y, long row) override;
     BOOL SetLocation(LPCTSTR zipPrefix, BOOL reopen) override;
-    BOOL ShowCrew(int x, int y, long row) override;
     BOOL ShowReferences(int x, int y, long row, BOOL show) override;
-    BOOL ShowGraphic(int x, int y, long row) override;
 
     // Each hand-over computed in one step (for the commands, the tests and the probe).
-    // The Crew Lookup's values for a row (-1 the active one); FALSE when the row has no crew (a beep).
-    BOOL PrepareCrew(long row, CCrewLookupDlg& dialog);
+    BOOL PrepareCrew(long row, CCrewLookupDlg& dialog) override;
     // The references popup of a row in m_lineOutline; FALSE (outline empty) when the row names no line.
     BOOL PrepareReferences(long row);
-    // The graphic's PDF name of a row (empty when it has none or the row names no line).
-    CString GraphicName(long row);
 
     // ---- CostList -------------------------------------------------------------------------------------------
     BOOL PrepareCostListKey() override;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kGraphicFolder = "PDF/Unit/GraphPDF/";
 constexpr UINT kHeaderTextFlags = 0x834;   // DT_VCENTER | DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX
 
 bool IsEquipmentLine(const CString& number) { return number.GetLength() > 3 && number.Left(3) == "016"; }
@@ -47,10 +46,7 @@ void CUnits::OnCellClicked(long column, long row) {}
 
 BOOL CUnits::BindEditControls(CWnd* bar)
 {
-    if (bar && bar->GetDlgItem(6050) && m_quantityEdit.SubclassDlgItem(6050, bar)) m_quantityEdit.SetWindowText("1.000");
-    ClearLinkedControls();
-    AddLinkedControl(13, bar, 0, 6058, FALSE);
-    AddLinkedControl(15, bar, 0, 1057, FALSE);
+    BindLineControls(bar);
     AddLinkedControl(4, bar, 6124, 6062, FALSE);
     AddLinkedControl(5, bar, 515, 6063, FALSE);
     AddLinkedControl(6, bar, 516, 1064, FALSE);
@@ -185,18 +181,6 @@ BOOL CUnits::PrepareCrew(long row, CCrewLookupDlg& dialog)
     return TRUE;
 }
 
-BOOL CUnits::ShowCrew(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    CCrewLookupDlg dialog(m_pGrid->GetParent());
-    if (!PrepareCrew(row, dialog)) {
-        MessageBeep(static_cast<UINT>(-1));
-        return TRUE;
-    }
-    dialog.DoModal();
-    return TRUE;
-}
-
 BOOL CUnits::PrepareReferences(long row)
 {
     m_lineOutline.RemoveAll();
@@ -205,15 +189,7 @@ BOOL CUnits::PrepareReferences(long row)
                                           "CircleRefNum5", "CircleRefNum6", "CircleRefNum7", "CircleRefNum8"};
     CString texts[8];
     for (int i = 0; i < 8; ++i) texts[i] = TableText(kFields[i]);
-    for (int i = 0; i < 8; ++i) {
-        if (texts[i].IsEmpty()) continue;
-        const CString key = KeepAlphanumeric(texts[i], 0, 8);
-        if (m_allRefsOutline.GetCount() == 0) LoadAllReferences();
-        const int entry = m_allRefsOutline.FindByKey(key);
-        m_lineOutline.AddEntry(0, i, key, entry >= 0 ? m_allRefsOutline.GetText(entry) : texts[i], -1);
-    }
-    if (m_lineOutline.GetCount() == 0) m_lineOutline.AddEntry(0, 100, "None", "There are no references for this line", -1);
-    m_lineOutline.AddEntry(0, 100, "All", "Select From All References", -1);
+    AddReferenceEntries(texts, 8);
     return TRUE;
 }
 
@@ -222,20 +198,6 @@ BOOL CUnits::ShowReferences(int x, int y, long row, BOOL show)
     if (!HasGrid()) return FALSE;
     if (!PrepareReferences(row)) return TRUE;
     return CViewer::ShowReferences(x, y, row, TRUE);
-}
-
-CString CUnits::GraphicName(long row)
-{
-    if (!HasGrid()) return CString();
-    if (row == -1) row = m_pGrid->GetActiveRow();
-    if (RecordOfRow(row) < 0) return CString();
-    return KeepAlphanumeric(GetCellText(17, row), 0, 8);
-}
-
-BOOL CUnits::ShowGraphic(int x, int y, long row)
-{
-    if (!HasGrid()) return FALSE;
-    return OpenReferencePdf(GraphicName(row), kGraphicFolder);
 }
 
 // ---- titles and location ---------------------------------------------------------------------------------------------

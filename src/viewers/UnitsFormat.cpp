@@ -62,15 +62,10 @@ void CUnits::FormatRow(long record, long row, CCellFormat* format)
         format->SetBorder(3);
         break;
     case kHeadingRow:
-        format->SetBorder(12);
-        format->m_bBold = TRUE;
-        format->SetFontSize(12);
-        format->SetColors(theSettings.m_crCaption2Text, theSettings.m_crTheme);
+        FormatHeadingRow(format);
         break;
     case kSectionHeadingRow:
-        format->SetBorder(7);
-        format->m_bBold = TRUE;
-        format->SetFontSize(10);
+        FormatSectionHeadingRow(format);
         break;
     case kNoteRow:
         format->SetBorder(15);
@@ -90,29 +85,11 @@ BOOL CUnits::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
 
     switch (m_nRowKind) {
     case kHeadingRow:
-        if (gridColumn == 1) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(12);
-            value = "      " + number.Left(3) + " " + ColumnText(kBookDesc);
-        } else {
-            value.Empty();
-        }
+        SetHeadingCell(gridColumn, "      ", number, ColumnText(kBookDesc), value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     case kSectionHeadingRow:
-        if (gridColumn == 1 || gridColumn == 16) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crNumberBandText, theSettings.m_crNumberBand);
-            format->SetBorder(7);
-            value = number.Mid(3, 3);
-        } else if (gridColumn == 3) {
-            format->m_bBold = TRUE;
-            format->SetFontSize(10);
-            format->SetColors(theSettings.m_crTheme, theSettings.m_crHeadingDescBack);
-        } else {
-            value.Empty();
-        }
+        SetSectionHeadingCell(gridColumn, number, value, format);
         return CViewer::SetCellText(columnIndex, fieldId, text, gridColumn, row, format);
 
     case kNoteRow:

@@ -55,33 +55,21 @@ void ShowLine(probe::CProbe& probe, CAssm& assm, const CString& key, const CStri
 
 int RunAssemblies(probe::CProbe& probe, probe::CArgs& args)
 {
-    probe::GridTsvOptions tsv;
-    const bool outline = args.Flag("--outline");
-    const std::optional<std::string> division = args.Value("--division");
-    const std::optional<std::string> line = args.Value("--line");
-    const std::optional<std::string> quantity = args.Value("--quantity");
-    if (const auto from = args.Number("--from", 1, 100000000)) tsv.from = *from;
-    if (const auto count = args.Number("--count", 0, 100000000)) tsv.count = *count;
-    tsv.keys = args.Flag("--keys");
-    args.Done();
-    if (outline && line) probe::Fail(probe::kExitUsage, "--outline and --line exclude each other");
-    if (quantity && !line) probe::Fail(probe::kExitUsage, "--quantity goes with --line");
-    if (division && (division->size() != 2 || division->find_first_not_of("0123456789") != std::string::npos))
-        probe::Fail(probe::kExitUsage, "--division: two digits, not " + *division);
+    probe::ViewerForms forms = probe::ReadViewerForms(args, true);
 
     probe.Start();
     probe.SetMode(2);
     CAssm& assm = probe.View()->m_assm;
-    MergedCaptions(assm, tsv);
-    if (division) probe::PickDivision(probe, assm, CString(division->c_str()));
+    MergedCaptions(assm, forms.tsv);
+    if (forms.division) probe::PickDivision(probe, assm, CString(forms.division->c_str()));
 
-    if (outline) {
+    if (forms.outline) {
         probe::WriteOutline(probe.out, assm.m_indexOutline, true);
-    } else if (line) {
-        ShowLine(probe, assm, CString(line->c_str()), CString(quantity ? quantity->c_str() : "1.000"), tsv);
+    } else if (forms.line) {
+        ShowLine(probe, assm, CString(forms.line->c_str()), forms.Quantity(), forms.tsv);
     } else {
-        tsv.lineColumn = 10;
-        probe::WriteGridTsv(probe, assm, tsv);
+        forms.tsv.lineColumn = 10;
+        probe::WriteGridTsv(probe, assm, forms.tsv);
     }
     return probe::kExitOk;
 }

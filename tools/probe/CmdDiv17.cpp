@@ -45,27 +45,18 @@ void ShowLine(probe::CProbe& probe, CDiv17& div17, const CString& key, const CSt
 
 int RunDiv17(probe::CProbe& probe, probe::CArgs& args)
 {
-    probe::GridTsvOptions tsv;
-    const bool outline = args.Flag("--outline");
-    const std::optional<std::string> line = args.Value("--line");
-    const std::optional<std::string> quantity = args.Value("--quantity");
-    if (const auto from = args.Number("--from", 1, 100000000)) tsv.from = *from;
-    if (const auto count = args.Number("--count", 0, 100000000)) tsv.count = *count;
-    tsv.keys = args.Flag("--keys");
-    args.Done();
-    if (outline && line) probe::Fail(probe::kExitUsage, "--outline and --line exclude each other");
-    if (quantity && !line) probe::Fail(probe::kExitUsage, "--quantity goes with --line");
+    probe::ViewerForms forms = probe::ReadViewerForms(args, false);
 
     probe.Start();
     probe.SetMode(3);
     CDiv17& div17 = probe.View()->m_div17;
-    if (outline) {
+    if (forms.outline) {
         probe::WriteOutline(probe.out, div17.m_indexOutline, true);
-    } else if (line) {
-        ShowLine(probe, div17, CString(line->c_str()), CString(quantity ? quantity->c_str() : "1.000"));
+    } else if (forms.line) {
+        ShowLine(probe, div17, CString(forms.line->c_str()), forms.Quantity());
     } else {
-        tsv.lineColumn = 13;
-        probe::WriteGridTsv(probe, div17, tsv);
+        forms.tsv.lineColumn = 13;
+        probe::WriteGridTsv(probe, div17, forms.tsv);
     }
     return probe::kExitOk;
 }

@@ -10,7 +10,6 @@
 #include "framework/core/File.h"
 #include "framework/core/Paths.h"
 #include "framework/Controls.h"
-#include "framework/core/Paths.h"
 #include "shell/ContentView.h"
 #include "shell/MainFrame.h"
 #include "viewer/CostListWindow.h"
@@ -48,13 +47,6 @@ constexpr ParameterOption kParameterOptions[] = {
     {"--perimeter", 1163},        {"--stories", 1154},       {"--story-height", 1155},
     {"--partition-density", 1156}, {"--partition-height", 1157}, {"--door-density", 1158},
     {"--overhead", 1164},         {"--arch-fees", 1159}};
-
-CString Number(long n)
-{
-    CString text;
-    text.Format("%ld", n);
-    return text;
-}
 
 CString GridText(CSpreadSheet& grid, long column, long row)
 {

@@ -89,15 +89,12 @@ int RunUnits(probe::CProbe& probe, probe::CArgs& args)
             (numbered && openCommand[1].find_first_not_of("0123456789") != std::string::npos))
             probe::Fail(probe::kExitUsage, "--open " + what + (numbered ? " needs an entry number" : " takes no number"));
     }
-    if (const auto from = args.Number("--from", 1, 100000000)) tsv.from = *from;
-    if (const auto count = args.Number("--count", 0, 100000000)) tsv.count = *count;
-    tsv.keys = args.Flag("--keys");
+    probe::ReadGridOptions(args, tsv);
     args.Done();
     const int forms = (outline ? 1 : 0) + (line ? 1 : 0) + (section ? 1 : 0);
     if (forms > 1) probe::Fail(probe::kExitUsage, "--outline, --line and --section-popup exclude each other");
     if ((quantity || !openCommand.empty()) && !line) probe::Fail(probe::kExitUsage, "--quantity and --open go with --line");
-    if (division && (division->size() != 2 || division->find_first_not_of("0123456789") != std::string::npos))
-        probe::Fail(probe::kExitUsage, "--division: two digits, not " + *division);
+    probe::CheckDivision(division);
 
     probe.Start();
     probe.SetMode(1);

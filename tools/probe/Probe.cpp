@@ -713,6 +713,34 @@ void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options)
 
 // ---- the viewers' line forms ----------------------------------------------------------------------------------------
 
+void ReadGridOptions(CArgs& args, GridTsvOptions& tsv)
+{
+    if (const auto from = args.Number("--from", 1, 100000000)) tsv.from = *from;
+    if (const auto count = args.Number("--count", 0, 100000000)) tsv.count = *count;
+    tsv.keys = args.Flag("--keys");
+}
+
+void CheckDivision(const std::optional<std::string>& division)
+{
+    if (division && (division->size() != 2 || division->find_first_not_of("0123456789") != std::string::npos))
+        Fail(kExitUsage, "--division: two digits, not " + *division);
+}
+
+ViewerForms ReadViewerForms(CArgs& args, bool withDivision)
+{
+    ViewerForms forms;
+    forms.outline = args.Flag("--outline");
+    if (withDivision) forms.division = args.Value("--division");
+    forms.line = args.Value("--line");
+    forms.quantity = args.Value("--quantity");
+    ReadGridOptions(args, forms.tsv);
+    args.Done();
+    if (forms.outline && forms.line) Fail(kExitUsage, "--outline and --line exclude each other");
+    if (forms.quantity && !forms.line) Fail(kExitUsage, "--quantity goes with --line");
+    CheckDivision(forms.division);
+    return forms;
+}
+
 CString WindowText(CWnd* window)
 {
     CString text;

@@ -224,6 +224,26 @@ void WriteGridTsv(CProbe& probe, CViewer& viewer, const GridTsvOptions& options)
 
 // ---- the viewers' line forms ----------------------------------------------------------------------------------
 
+// The grid form's options: --from ROW, --count N and --keys, in this order.
+void ReadGridOptions(CArgs& args, GridTsvOptions& tsv);
+// A usage error for a --division that is not two digits.
+void CheckDivision(const std::optional<std::string>& division);
+
+// The three forms of a viewer command: the grid as TSV, one line (--line KEY [--quantity Q]) or the navigation
+// outline (--outline).
+struct ViewerForms {
+    bool outline = false;
+    std::optional<std::string> division;   // --division DD, where the viewer takes one
+    std::optional<std::string> line;
+    std::optional<std::string> quantity;
+    GridTsvOptions tsv;
+    // The quantity typed for the line ("1.000" when none is given).
+    CString Quantity() const { return CString(quantity ? quantity->c_str() : "1.000"); }
+};
+// Reads --outline, --division (when withDivision), --line and --quantity, then the grid's options, and ends
+// the arguments; usage errors for --outline with --line, a quantity without a line and a malformed division.
+ViewerForms ReadViewerForms(CArgs& args, bool withDivision);
+
 CString WindowText(CWnd* window);
 // The window exists and is not hidden.
 bool IsShown(CWnd* window);

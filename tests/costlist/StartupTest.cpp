@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <csignal>
 #include <filesystem>
@@ -233,6 +234,39 @@ TEST_F(CostListTest, AFailingAutosaveIsReportedOncePerRunOfFailures)
     std::filesystem::create_directory(ProjectFile().str());
     w->OnTimer(w->m_nTimer);
     EXPECT_EQ(Told("Tarvex could not save the CostList to"), 2);
+    std::filesystem::remove(ProjectFile().str());
+}
+
+TEST_F(CostListTest, TheTitleSaysAutosavingWhileTheAutosaveWrites)
+{
+    CCostListDlg* w = viewer.OpenCostList();
+    ASSERT_NE(w, nullptr);
+    // Each title the window takes, and whether the project file was on disk by then.
+    std::vector<std::pair<std::string, bool>> titles;
+    const QMetaObject::Connection watch =
+        QObject::connect(w->GetSafeHwnd(), &QWidget::windowTitleChanged, w->GetSafeHwnd(), [&](const QString& title) {
+            titles.push_back({title.toStdString(), FileExistsOnDisk(ProjectFile()) != FALSE});
+        });
+    w->OnTimer(w->m_nTimer);
+    const std::vector<std::pair<std::string, bool>> written = {{"Autosaving...", false}, {"CostList", true}};
+    EXPECT_EQ(titles, written);
+
+    // A write that fails is reported under that title, and the title comes back after it.
+    std::vector<CString> reportedUnder;
+    platform.answerOverride = [&](const CString&, const CString&, UINT type) -> std::optional<int> {
+        CString title;
+        w->GetWindowText(title);
+        reportedUnder.push_back(title);
+        return CancelAnswerFor(type);
+    };
+    std::filesystem::remove(ProjectFile().str());
+    std::filesystem::create_directory(ProjectFile().str());   // a folder stands where the file goes
+    titles.clear();
+    w->OnTimer(w->m_nTimer);
+    EXPECT_EQ(reportedUnder, std::vector<CString>{"Autosaving..."});
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back().first, "CostList");
+    QObject::disconnect(watch);
     std::filesystem::remove(ProjectFile().str());
 }
 

@@ -8,6 +8,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/Platform.h"
 #include "viewer/GridPrint.h"
+#include "viewer/SheetHelpers.h"
 #include "viewer/Viewer.h"
 
 #include <cctype>
@@ -253,20 +254,7 @@ void CCostListDlg::SortByColumn(long column)
     const long lines = MaxRows() - 2;
     ForgetRemembered();
     if (lines < 1) return;
-    m_linesGrid.SetBlockMode(TRUE);
-    m_linesGrid.SetCol(1);
-    m_linesGrid.SetCol2(MaxCols());
-    m_linesGrid.SetRow(1);
-    m_linesGrid.SetRow2(lines);
-    m_linesGrid.SetSortBy(0);
-    m_linesGrid.SetSortKey(1, column);
-    m_linesGrid.SetSortKeyOrder(1, s_bSortAscending ? 1 : 2);
-    m_linesGrid.SetSortKey(2, 0);
-    m_linesGrid.SetSortKeyOrder(2, 0);
-    m_linesGrid.SetSortKey(3, 0);
-    m_linesGrid.SetSortKeyOrder(3, 0);
-    m_linesGrid.SetAction(25);
-    m_linesGrid.SetBlockMode(FALSE);
+    SheetSortRows(&m_linesGrid, lines, column, s_bSortAscending);
 }
 
 // ---- grid events ---------------------------------------------------------------------------------------------------

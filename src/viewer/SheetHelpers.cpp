@@ -35,3 +35,22 @@ int SheetAppendRow(CSpreadSheet* grid, long row)
     }
     return static_cast<int>(count);
 }
+
+void SheetSortRows(CSpreadSheet* grid, long lastRow, long keyColumn, BOOL ascending)
+{
+    if (!grid) return;
+    grid->SetBlockMode(TRUE);
+    grid->SetCol(1);
+    grid->SetCol2(grid->GetMaxCols());
+    grid->SetRow(1);
+    grid->SetRow2(lastRow);
+    grid->SetSortBy(0);
+    grid->SetSortKey(1, keyColumn);
+    grid->SetSortKeyOrder(1, ascending ? 1 : 2);
+    grid->SetSortKey(2, 0);
+    grid->SetSortKeyOrder(2, 0);
+    grid->SetSortKey(3, 0);
+    grid->SetSortKeyOrder(3, 0);
+    grid->SetAction(25);
+    grid->SetBlockMode(FALSE);
+}

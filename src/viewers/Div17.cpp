@@ -179,26 +179,6 @@ BOOL CDiv17::SetCellText(int columnIndex, long fieldId, CString* text, int gridC
 
 // ---- commands ----------------------------------------------------------------------------------------------------
 
-void CDiv17::OnGridDblClick(long column, long row)
-{
-    if (row <= 0 || !HasGrid()) return;
-    const POINT p = CursorPoint();
-    switch (column) {
-    case 7:
-        ShowUnitOfMeasure(GetCellText(7, row));
-        break;
-    case 2:
-        if (!TrimSpaces(GetCellText(14, row)).IsEmpty())
-            ShowReferences(p.x, p.y, row, TRUE);
-        else
-            MessageBeep(static_cast<UINT>(-1));
-        break;
-    default:
-        ShowSectionPopup(nullptr);
-        break;
-    }
-}
-
 BOOL CDiv17::BindEditControls(CWnd* bar)
 {
     BindLineControls(bar);

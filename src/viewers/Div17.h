@@ -44,7 +44,6 @@ public:
                      CCellFormat* format) override;
 
     // ---- commands ------------------------------------------------------------------------------------------------
-    void OnGridDblClick(long column, long row) override;
     BOOL BindEditControls(CWnd* bar) override;
     BOOL ShowIndexMenuAll(int x, int y) override;
     BOOL ShowIndexMenuDivision(int x, int y) override;

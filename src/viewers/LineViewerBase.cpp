@@ -451,6 +451,33 @@ BOOL CLineViewer::GoToRecord(long record)
     return done;
 }
 
+void CLineViewer::OnGridDblClick(long column, long row)
+{
+    if (row <= 0 || !HasGrid()) return;
+    const POINT p = CursorPoint();
+    if (column == 4 && m_style.crewOnDoubleClick) {
+        ShowCrew(p.x, p.y, -1);
+        return;
+    }
+    switch (column) {
+    case 7:
+        ShowUnitOfMeasure(GetCellText(7, row));
+        break;
+    case 2:
+        if (!TrimSpaces(GetCellText(14, row)).IsEmpty())
+            ShowReferences(p.x, p.y, row, TRUE);
+        else
+            MessageBeep(static_cast<UINT>(-1));
+        break;
+    default:
+        if (m_style.popupOfClickedLine)
+            ShowSectionPopup(GetCellText(13, row));
+        else
+            ShowSectionPopup(nullptr);
+        break;
+    }
+}
+
 BOOL CLineViewer::BindButtons(CWnd* bar)
 {
     if (!bar) return TRUE;

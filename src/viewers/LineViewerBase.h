@@ -44,6 +44,9 @@ public:
                                                     //   subsection
         BOOL themeCaptions = FALSE;                 // the division and section captions on the theme colour,
                                                     //   else on their own caption backgrounds
+        BOOL crewOnDoubleClick = FALSE;             // a double click on column 4 opens the crew
+        BOOL popupOfClickedLine = FALSE;            // a double click elsewhere pops up the section of the
+                                                    //   clicked line, else of the last parent-line search
         lineviewer::SectionStyle section;           // the section popup's entries
     };
 
@@ -79,6 +82,9 @@ public:
     // ---- commands ---------------------------------------------------------------------------------------------
     BOOL FindLine(LPCTSTR key, LPCTSTR keyField, BOOL warn, BOOL exactOnly) override;
     BOOL GoToRecord(long record) override;
+    // Column 7 the unit of measure, column 2 the references (a beep without), column 4 the crew where the
+    // style says so, any other column the section popup.
+    void OnGridDblClick(long column, long row) override;
     BOOL BindButtons(CWnd* bar) override;
     BOOL UpdateLinkedControls(long row, double factor) override;
     BOOL IsButtonCell(long column) override;

@@ -6,6 +6,7 @@
 #include "framework/WinApp.h"
 #include "tables/TypedTables.h"
 #include "viewer/CellFormat.h"
+#include "viewer/SheetHelpers.h"
 #include "viewer/SpreadSheet.h"
 #include "viewers/ModelCosts.h"
 
@@ -110,22 +111,7 @@ BOOL CModel::BuildCostListReport(CSpreadSheet* linesGrid, CSpreadSheet* reportGr
 
     // The CostList itself stays sorted by assembly number.
     const long lastLine = lines.GetMaxRows() - 2;
-    if (lastLine >= 1) {
-        lines.SetBlockMode(TRUE);
-        lines.SetCol(1);
-        lines.SetCol2(lines.GetMaxCols());
-        lines.SetRow(1);
-        lines.SetRow2(lastLine);
-        lines.SetSortBy(0);
-        lines.SetSortKey(1, 2);
-        lines.SetSortKeyOrder(1, 1);
-        lines.SetSortKey(2, 0);
-        lines.SetSortKeyOrder(2, 0);
-        lines.SetSortKey(3, 0);
-        lines.SetSortKeyOrder(3, 0);
-        lines.SetAction(25);
-        lines.SetBlockMode(FALSE);
-    }
+    if (lastLine >= 1) SheetSortRows(&lines, lastLine, 2, TRUE);
 
     CWaitCursor wait;
     CReportWriter w(report);

@@ -23,6 +23,8 @@ CLineViewer::Style UnitsStyle()
     s.headingInHeader = TRUE;
     s.parentInDivision = TRUE;
     s.graphicFolder = "PDF/Unit/GraphPDF/";
+    s.crewOnDoubleClick = TRUE;
+    s.popupOfClickedLine = TRUE;
     return s;
 }
 

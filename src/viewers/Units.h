@@ -42,7 +42,6 @@ public:
     // ---- commands (the line above the view, the header button, finding lines and tips of CLineViewer) ------
     void OnSubsectionChanged(const CString& number) override;
     void OnCellClicked(long column, long row) override;
-    void OnGridDblClick(long column, long row) override;
     BOOL GetButtonCellStyle(long column, HDC dc, CString* text, RECT* rect, COLORREF* back, COLORREF* frame,
                             int* inset, int* pressShift, COLORREF* textColor, CString* fontName, float* fontSize,
                             BOOL* bold, UINT* drawFlags) override;

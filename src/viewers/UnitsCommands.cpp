@@ -1,6 +1,6 @@
 // CUnits: what the unit viewer adds to CLineViewer's following of the view: the equipment section, the two
-// dialog bars, the description header, double clicks, index menus, crews, references, graphics, the location
-// change and the CostList interface.
+// dialog bars, the description header, index menus, crews, references, the location change and the CostList
+// interface.
 #include "viewers/Units.h"
 
 #include "common/AppSettings.h"
@@ -82,7 +82,7 @@ BOOL CUnits::UpdateLinkedControls(long row, double factor)
     return TRUE;
 }
 
-// ---- header buttons and double clicks -------------------------------------------------------------------------------
+// ---- header buttons -------------------------------------------------------------------------------------------------
 
 BOOL CUnits::GetButtonCellStyle(long column, HDC dc, CString* text, RECT* rect, COLORREF* back, COLORREF* frame,
                                 int* inset, int* pressShift, COLORREF* textColor, CString* fontName, float* fontSize,
@@ -100,29 +100,6 @@ BOOL CUnits::GetButtonCellStyle(long column, HDC dc, CString* text, RECT* rect, 
                                                     "Rent Per Month", "Crew Equipment Cost"};
     if (m_nEquipmentSection && column >= 8 && column <= 12 && text) *text = kEquipmentHeaders[column - 8];
     return TRUE;
-}
-
-void CUnits::OnGridDblClick(long column, long row)
-{
-    if (row <= 0 || !HasGrid()) return;
-    const POINT p = CursorPoint();
-    switch (column) {
-    case 7:
-        ShowUnitOfMeasure(GetCellText(7, row));
-        break;
-    case 4:
-        ShowCrew(p.x, p.y, -1);
-        break;
-    case 2:
-        if (!TrimSpaces(GetCellText(14, row)).IsEmpty())
-            ShowReferences(p.x, p.y, row, TRUE);
-        else
-            MessageBeep(static_cast<UINT>(-1));
-        break;
-    default:
-        ShowSectionPopup(GetCellText(13, row));
-        break;
-    }
 }
 
 // ---- index menus and the section popup --------------------------------------------------------------------------------

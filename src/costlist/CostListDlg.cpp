@@ -12,6 +12,7 @@
 #include "framework/core/File.h"
 #include "framework/core/Paths.h"
 #include "framework/core/Platform.h"
+#include "viewer/SheetHelpers.h"
 #include "viewer/Viewer.h"
 
 #include <QFileInfo>
@@ -423,8 +424,5 @@ void CCostListDlg::FocusShownGrid()
 
 CString CCostListDlg::CellText(CSpreadSheet& grid, long col, long row)
 {
-    grid.SetBlockMode(FALSE);
-    grid.SetCol(col);
-    grid.SetRow(row);
-    return grid.GetText();
+    return SheetGetCell(&grid, col, row);
 }

@@ -8,6 +8,7 @@
 #include "common/Profile.h"
 #include "tables/TypedTables.h"
 #include "viewer/CellFormat.h"
+#include "viewer/SheetHelpers.h"
 #include "viewer/SpreadSheet.h"
 
 #include <cstdlib>
@@ -17,22 +18,6 @@ namespace {
 
 constexpr long kAdditiveColumns = 20;
 constexpr COLORREF kQuantityBlue = RGB(0, 0, 255);
-
-void SetCell(CSpreadSheet& g, long column, long row, LPCTSTR text)
-{
-    g.SetBlockMode(FALSE);
-    g.SetCol(column);
-    g.SetRow(row);
-    g.SetText(text);
-}
-
-CString CellText(CSpreadSheet& g, long column, long row)
-{
-    g.SetBlockMode(FALSE);
-    g.SetCol(column);
-    g.SetRow(row);
-    return g.GetText();
-}
 
 // A block format over (c1, r1) .. (c2, r2).
 CCellFormat BlockFormat(long c1, long r1, long c2, long r2)
@@ -120,21 +105,21 @@ void CModel::BuildAdditivesGrid()
         total.Apply(&g);
     }
 
-    SetCell(g, 1, 1, "Common Additives   ");
-    SetCell(g, 2, 1, " ");
-    SetCell(g, 20, 1, "Note: Totals include Overhead and Profit");
-    SetCell(g, 1, 2, "Description  ");
-    SetCell(g, 2, 2, "    Qty ");
-    SetCell(g, 3, 2, "     Unit ");
-    SetCell(g, 4, 2, "     $ Cost ");
-    SetCell(g, 5, 2, "            Totals ");
-    SetCell(g, 17, 2, "Material");
-    SetCell(g, 18, 2, "Material Total");
-    SetCell(g, 19, 2, "Installation Total");
+    SheetSetCell(&g, 1, 1, "Common Additives   ");
+    SheetSetCell(&g, 2, 1, " ");
+    SheetSetCell(&g, 20, 1, "Note: Totals include Overhead and Profit");
+    SheetSetCell(&g, 1, 2, "Description  ");
+    SheetSetCell(&g, 2, 2, "    Qty ");
+    SheetSetCell(&g, 3, 2, "     Unit ");
+    SheetSetCell(&g, 4, 2, "     $ Cost ");
+    SheetSetCell(&g, 5, 2, "            Totals ");
+    SheetSetCell(&g, 17, 2, "Material");
+    SheetSetCell(&g, 18, 2, "Material Total");
+    SheetSetCell(&g, 19, 2, "Installation Total");
     CString fees;
     fees.Format("Fees of %s%% and Architectural Fees of %s%%.", m_description.generalConditions.GetString(),
                 m_description.architecturalFees.GetString());
-    SetCell(g, 20, 2, fees);
+    SheetSetCell(&g, 20, 2, fees);
     g.SetColWidth(20, g.GetOption218(20));
     {
         CCellFormat note = BlockFormat(20, 1, 20, 2);
@@ -162,12 +147,12 @@ void CModel::BuildAdditivesGrid()
         CString description;
         for (int i = std::atoi(table.m_indent_code.c_str()); i > 0; --i) description += "    ";
         description += table.m_book_desc.c_str();
-        SetCell(g, 1, r, description);
-        SetCell(g, 3, r, table.m_unit.c_str());
+        SheetSetCell(&g, 1, r, description);
+        SheetSetCell(&g, 3, r, table.m_unit.c_str());
         if (ParseNumber(table.m_csi_ass_cost_single.c_str()) <= 0.0) {
-            SetCell(g, 4, r, " ");
-            SetCell(g, 2, r, " ");
-            SetCell(g, 5, r, " ");
+            SheetSetCell(&g, 4, r, " ");
+            SheetSetCell(&g, 2, r, " ");
+            SheetSetCell(&g, 5, r, " ");
             continue;
         }
         const CString cost = openShop ? table.m_csi_ass_cost_single_opn.c_str() : table.m_csi_ass_cost_single.c_str();
@@ -176,7 +161,7 @@ void CModel::BuildAdditivesGrid()
         unitCost = TrimSpaces(unitCost);
         if (unitCost.Find('.') < 0) unitCost += ".00";
         unitCost += "  ";
-        SetCell(g, 4, r, unitCost);
+        SheetSetCell(&g, 4, r, unitCost);
         if (firstQuantityRow < 0) firstQuantityRow = r;
 
         g.SetCol(2);
@@ -202,7 +187,7 @@ void CModel::BuildAdditivesGrid()
                                          &table.m_csi_ass_ind,   &table.m_csi_ass_num_single,
                                          &table.m_csi_ass_cost_single, &table.m_percent_flag,
                                          &table.m_csi_ass_cost_single_opn};
-        for (int i = 0; i < 11; ++i) SetCell(g, 6 + i, r, fields[i]->c_str());
+        for (int i = 0; i < 11; ++i) SheetSetCell(&g, 6 + i, r, fields[i]->c_str());
 
         CString material;
         material.Format("%.2f", RoundCost(ParseNumber(table.m_mat_cost_op.c_str()) * m_materialFactor, TRUE));
@@ -219,9 +204,9 @@ void CModel::BuildAdditivesGrid()
         g.SetFormula("IF(B#>0.0,E#-R#,\"\")");
     }
 
-    SetCell(g, 2, 1, " ");
+    SheetSetCell(&g, 2, 1, " ");
     for (long c = 1; c <= 5; ++c) g.SetColWidth(c, g.GetOption218(c));
-    SetCell(g, 4, 1, "$ Total");
+    SheetSetCell(&g, 4, 1, "$ Total");
     CString sum;
     for (long c : {5L, 18L, 19L}) {
         g.SetBlockMode(FALSE);
@@ -254,7 +239,7 @@ void CModel::SaveAdditiveQuantities()
     CSpreadSheet& g = *m_additivesGrid;
     const CString& file = theSettings.m_strProjectConfigFile;
     for (long r = 3; r <= g.GetMaxRows(); ++r)
-        WriteIniString(m_strLoadedAdditivesSection, RowKey(r), CellText(g, 2, r), file);
+        WriteIniString(m_strLoadedAdditivesSection, RowKey(r), SheetGetCell(&g, 2, r), file);
 }
 
 void CModel::LoadAdditiveQuantities()
@@ -267,12 +252,12 @@ void CModel::LoadAdditiveQuantities()
     g.SetRedraw(FALSE);
     const long rows = g.GetMaxRows();
     for (long r = 3; r <= rows; ++r) {
-        if (ParseNumber(CellText(g, 4, r)) > 0.0) {
-            SetCell(g, 2, r, ReadIniString(section, RowKey(r), "0.00", file));
+        if (ParseNumber(SheetGetCell(&g, 4, r)) > 0.0) {
+            SheetSetCell(&g, 2, r, ReadIniString(section, RowKey(r), "0.00", file));
             g.SetForeColor(kQuantityBlue);
         } else {
             for (long c = 2; c <= 5; ++c) {
-                SetCell(g, c, r, " ");
+                SheetSetCell(&g, c, r, " ");
                 g.SetCellType(5);
             }
         }

@@ -11,6 +11,7 @@
 #include "framework/WinApp.h"
 #include "tables/TypedTables.h"
 #include "viewer/CostListWindow.h"
+#include "viewer/SheetHelpers.h"
 #include "viewer/SpreadSheet.h"
 #include "viewers/ModelCosts.h"
 #include "viewers/ModelParamsDlg.h"
@@ -35,22 +36,6 @@ struct ParameterKey {
 constexpr ParameterKey kParameterKeys[8] = {{"bldg_stories", 16},     {"bldg_stories_hgt", 17}, {"bldg_part_density", 18},
                                             {"bldg_part_hgt", 19},    {"bldg_door_density", 20}, {"bldg_arch_fees", 21},
                                             {"bldg_gc_fees", 22},     {"basement", 25}};
-
-CString Cell(CSpreadSheet& g, long column, long row)
-{
-    g.SetBlockMode(FALSE);
-    g.SetCol(column);
-    g.SetRow(row);
-    return g.GetText();
-}
-
-void SetCell(CSpreadSheet& g, long column, long row, LPCTSTR text)
-{
-    g.SetBlockMode(FALSE);
-    g.SetCol(column);
-    g.SetRow(row);
-    g.SetText(text);
-}
 
 // Positions a typed table on the first record whose field holds exactly the text; FALSE when there is none.
 bool LookUp(CTeskBoundTable& table, const char* field, const std::string& text)
@@ -153,30 +138,24 @@ void CModel::SetCostFormulaCell(CSpreadSheet* grid, long row, long column, LPCTS
 void CModel::WriteCostListLine(CSpreadSheet* grid, const CostListLine& line)
 {
     CSpreadSheet& g = *grid;
-    const long m = g.GetMaxRows();
-    g.SetMaxRows(m + 1);
-    g.SetBlockMode(TRUE);
-    g.SetCol(-1);
-    g.SetCol2(-1);
-    g.SetRow(m - 1);
-    g.SetRow2(m - 1);
-    g.SetAction(7);
+    // The line comes in above the spare row and the totals row.
+    const long row = g.GetMaxRows() - 1;
+    SheetAppendRow(grid, row);
     g.SetBlockMode(FALSE);
-    const long row = m - 1;
 
-    if (!line.note.IsEmpty()) SetCell(g, 11, row, line.note);
-    SetCell(g, 1, row, line.quantity);
+    if (!line.note.IsEmpty()) SheetSetCell(&g, 11, row, line.note);
+    SheetSetCell(&g, 1, row, line.quantity);
     if (m_pCostList) m_pCostList->SetCostCellFormat();
     g.SetDecimalPlaces(5);
     g.SetText(line.quantity);
-    SetCell(g, 2, row, line.number);
+    SheetSetCell(&g, 2, row, line.number);
     g.SetBlockMode(FALSE);
     g.SetCol(3);
     g.SetRow(row);
     g.SetMaxTextLength(100);
     g.SetText(line.description);
     g.SetText(line.description);
-    SetCell(g, 4, row, line.unit);
+    SheetSetCell(&g, 4, row, line.unit);
 
     CString formula;
     formula.Format("A#*%f", m_materialFactor * line.materialCost);
@@ -185,22 +164,22 @@ void CModel::WriteCostListLine(CSpreadSheet* grid, const CostListLine& line)
     SetCostFormulaCell(&g, row, 7, formula);
     SetCostFormulaCell(&g, row, 6, "G#-E#");
 
-    SetCell(g, 8, row, m_strZipPrefix);
-    SetCell(g, 9, row, GetWageTypeName(-1));
-    SetCell(g, 10, row, CostListReleaseText());
-    SetCell(g, 12, row, m_strLineModel);
-    SetCell(g, 13, row, m_strLineType);
+    SheetSetCell(&g, 8, row, m_strZipPrefix);
+    SheetSetCell(&g, 9, row, GetWageTypeName(-1));
+    SheetSetCell(&g, 10, row, CostListReleaseText());
+    SheetSetCell(&g, 12, row, m_strLineModel);
+    SheetSetCell(&g, 13, row, m_strLineType);
     const CModelLineParameters& p = m_lineParameters;
     const CString* parameters[9] = {&p.area,        &p.perimeter,       &p.stories,
                                     &p.storyHeight, &p.partitionDensity, &p.partitionHeight,
                                     &p.doorDensity, &p.architecturalFees, &p.generalConditions};
-    for (int i = 0; i < 9; ++i) SetCell(g, 14 + i, row, *parameters[i]);
-    SetCell(g, 23, row, line.windowArea);
-    SetCell(g, 24, row, line.factor);
-    SetCell(g, 25, row, p.basement);
-    SetCell(g, 27, row, m_strLineCity);
-    if (!line.additive.IsEmpty()) SetCell(g, 28, row, line.additive);
-    if (p.basementAvailable == 0) SetCell(g, 25, row, "-1");
+    for (int i = 0; i < 9; ++i) SheetSetCell(&g, 14 + i, row, *parameters[i]);
+    SheetSetCell(&g, 23, row, line.windowArea);
+    SheetSetCell(&g, 24, row, line.factor);
+    SheetSetCell(&g, 25, row, p.basement);
+    SheetSetCell(&g, 27, row, m_strLineCity);
+    if (!line.additive.IsEmpty()) SheetSetCell(&g, 28, row, line.additive);
+    if (p.basementAvailable == 0) SheetSetCell(&g, 25, row, "-1");
     g.SetBlockMode(FALSE);
     g.SetCol(26);
     g.SetRow(row);
@@ -299,11 +278,11 @@ BOOL CModel::CopyLineToCostList(CSpreadSheet* costGrid, long costRow, long viewe
     if (m_additivesGrid && m_additivesGrid->GetSafeHwnd()) {
         CSpreadSheet& a = *m_additivesGrid;
         for (long r = 0; r <= a.GetMaxRows(); ++r) {
-            const double count = ParseNumber(Cell(a, 2, r));
+            const double count = ParseNumber(SheetGetCell(&a, 2, r));
             if (count <= 0.0) continue;
-            const std::string key = Cell(a, 13, r).str();
+            const std::string key = SheetGetCell(&a, 13, r).str();
             CostListLine line;
-            if (Cell(a, 12, r) == "U") {
+            if (SheetGetCell(&a, 12, r) == "U") {
                 if (!LookUp(units, "CsiLineNum", key)) continue;
                 line.number = "118" + CString(units.m_CsiLineNum.c_str());
                 line.description = units.m_GeneralDesc.c_str();
@@ -342,7 +321,7 @@ BOOL CModel::CopyLineToCostList(CSpreadSheet* costGrid, long costRow, long viewe
                     StateToPostalCode(AppGetProfileString("Project", "Area", ""));
     for (const CostListLine& line : lines) WriteCostListLine(&g, line);
 
-    for (long c = 1; c <= kModelCostListColumns; ++c) SetCell(g, c, 0, kHeaders[c - 1]);
+    for (long c = 1; c <= kModelCostListColumns; ++c) SheetSetCell(&g, c, 0, kHeaders[c - 1]);
     for (long c = 1; c <= g.GetMaxCols(); ++c) g.SetColWidth(c, g.GetOption218(c));
     g.SetRedraw(TRUE);
 
@@ -355,8 +334,8 @@ BOOL CModel::CopyLineToCostList(CSpreadSheet* costGrid, long costRow, long viewe
 BOOL CModel::IsCostListLineCurrent(CSpreadSheet* costGrid, long costRow)
 {
     if (!costGrid || costRow == -1 || costGrid->GetMaxCols() <= 21) return FALSE;
-    return Cell(*costGrid, 8, costRow) == m_strZipPrefix && Cell(*costGrid, 9, costRow) == GetWageTypeName(-1) &&
-           Cell(*costGrid, 10, costRow) == CostListReleaseText();
+    return SheetGetCell(costGrid, 8, costRow) == m_strZipPrefix && SheetGetCell(costGrid, 9, costRow) == GetWageTypeName(-1) &&
+           SheetGetCell(costGrid, 10, costRow) == CostListReleaseText();
 }
 
 // ---- back from the CostList --------------------------------------------------------------------------------
@@ -369,13 +348,13 @@ BOOL CModel::RestoreFromCostList()
     CSpreadSheet& lines = *linesGrid;
     // Only a CostList with a model line leads back to a model.
     if (lines.GetMaxCols() <= 21 || lines.GetMaxRows() < 3) return FALSE;
-    const CString model = Cell(lines, 12, 1);
+    const CString model = SheetGetCell(&lines, 12, 1);
     if (model.IsEmpty()) return FALSE;
 
     if (model != m_modelCode) OpenModel(model);
 
     CSpreadSheet& g = *m_pGrid;
-    const CString combination = Cell(lines, 13, 1);
+    const CString combination = SheetGetCell(&lines, 13, 1);
     const long current = g.GetActiveRow();
     for (long r = 2; r <= g.GetMaxRows(); ++r) {
         if (r == current || GetCellText(4, r) != combination) continue;
@@ -386,7 +365,7 @@ BOOL CModel::RestoreFromCostList()
     if (m_quantityEdit.GetSafeHwnd()) {
         m_outOfRange = 0;
         CString area;
-        area.Format("%.0f", ParseNumber(Cell(lines, 14, 1)));
+        area.Format("%.0f", ParseNumber(SheetGetCell(&lines, 14, 1)));
         m_quantityEdit.SetWindowText(area);
         // The go-to comes from the CostList window: the viewer's window takes the keyboard again.
         if (CWnd* top = m_quantityEdit.GetTopLevelParent()) top->SetActiveWindow();
@@ -395,21 +374,21 @@ BOOL CModel::RestoreFromCostList()
 
     const CString section = ParametersSection();
     for (const ParameterKey& k : kParameterKeys)
-        WriteIniString(section, k.key, Cell(lines, k.column, 1), theSettings.m_strProjectConfigFile);
+        WriteIniString(section, k.key, SheetGetCell(&lines, k.column, 1), theSettings.m_strProjectConfigFile);
 
     if (m_additivesGrid && m_additivesGrid->GetSafeHwnd()) {
         CSpreadSheet& a = *m_additivesGrid;
         const long rows = a.GetMaxRows();
         for (long r = 2; r <= rows; ++r)
-            if (ParseNumber(Cell(a, 2, r)) > 0.0) SetCell(a, 2, r, "0.00");
+            if (ParseNumber(SheetGetCell(&a, 2, r)) > 0.0) SheetSetCell(&a, 2, r, "0.00");
         for (long k = 1; k <= lines.GetMaxRows() - 1; ++k) {
-            const CString kind = Cell(lines, 28, k);
+            const CString kind = SheetGetCell(&lines, 28, k);
             if (kind.IsEmpty()) continue;
-            CString key = Cell(lines, 2, k);
+            CString key = SheetGetCell(&lines, 2, k);
             if (kind == "Unit" && key.GetLength() > 3 && key.Left(3) == "118") key = key.Mid(3);
-            const CString count = Cell(lines, 1, k);
+            const CString count = SheetGetCell(&lines, 1, k);
             for (long r = 2; r <= rows; ++r)
-                if (key == Cell(a, 13, r)) SetCell(a, 2, r, count);
+                if (key == SheetGetCell(&a, 13, r)) SheetSetCell(&a, 2, r, count);
         }
     }
 

@@ -17,14 +17,6 @@ namespace {
 constexpr long kReportColumns = 6;
 constexpr long kHeaderRows = 12;
 
-CString Cell(CSpreadSheet& g, long column, long row)
-{
-    g.SetBlockMode(FALSE);
-    g.SetCol(column);
-    g.SetRow(row);
-    return g.GetText();
-}
-
 // Writes the report grid: texts, number cells and the formats of its rows.
 class CReportWriter {
 public:
@@ -129,16 +121,16 @@ BOOL CModel::BuildCostListReport(CSpreadSheet* linesGrid, CSpreadSheet* reportGr
     report.SetColWidth(1, report.GetOption218(1));
 
     // Header rows, from the first line.
-    const CString modelType = Cell(lines, 26, 1);
-    const double stories = ParseNumber(Cell(lines, 16, 1));
-    const double storyHeight = ParseNumber(Cell(lines, 17, 1));
-    const CString areaText = Cell(lines, 14, 1);
-    const CString city = Cell(lines, 27, 1);
-    const CString release = Cell(lines, 10, 1);
-    const CString wage = Cell(lines, 9, 1);
-    const CString basement = Cell(lines, 25, 1);
-    const CString gcPercent = Cell(lines, 22, 1);
-    const CString afPercent = Cell(lines, 21, 1);
+    const CString modelType = SheetGetCell(&lines, 26, 1);
+    const double stories = ParseNumber(SheetGetCell(&lines, 16, 1));
+    const double storyHeight = ParseNumber(SheetGetCell(&lines, 17, 1));
+    const CString areaText = SheetGetCell(&lines, 14, 1);
+    const CString city = SheetGetCell(&lines, 27, 1);
+    const CString release = SheetGetCell(&lines, 10, 1);
+    const CString wage = SheetGetCell(&lines, 9, 1);
+    const CString basement = SheetGetCell(&lines, 25, 1);
+    const CString gcPercent = SheetGetCell(&lines, 22, 1);
+    const CString afPercent = SheetGetCell(&lines, 21, 1);
 
     CString text;
     w.Text(1, 1, "Preliminary Cost Report");
@@ -219,7 +211,7 @@ BOOL CModel::BuildCostListReport(CSpreadSheet* linesGrid, CSpreadSheet* reportGr
     }
     std::vector<ModelReportLine> reportLines;
     for (long r = 1; r <= lastLine; ++r)
-        reportLines.push_back({Cell(lines, 2, r), Cell(lines, 3, r), ParseNumber(Cell(lines, 7, r))});
+        reportLines.push_back({SheetGetCell(&lines, 2, r), SheetGetCell(&lines, 3, r), ParseNumber(SheetGetCell(&lines, 7, r))});
     const ModelReport sums =
         ComputeModelReport(reportLines, headings, ParseNumber(areaText), gcPercent, afPercent, mode == 2);
 

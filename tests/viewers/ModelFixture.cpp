@@ -8,6 +8,7 @@
 #include "common/ui/DibButton.h"
 #include "framework/Controls.h"
 #include "viewer/LocationFactors.h"
+#include "viewer/SheetHelpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -258,26 +259,20 @@ CFakeCostList::~CFakeCostList()
 void CFakeCostList::OnAddCurrentLine()
 {
     if (!m_pViewer || !m_pViewer->PrepareCostListKey()) return;
-    const long m = lines.GetMaxRows();
-    lines.SetMaxRows(m + 1);
-    lines.SetBlockMode(TRUE);
-    lines.SetCol(-1);
-    lines.SetCol2(-1);
-    lines.SetRow(m - 1);
-    lines.SetRow2(m - 1);
-    lines.SetAction(7);
+    const long row = lines.GetMaxRows() - 1;
+    SheetAppendRow(&lines, row);
     lines.SetBlockMode(FALSE);
-    lastCopy = m_pViewer->CopyLineToCostList(&lines, m - 1, m_pViewer->m_pGrid->GetActiveRow(), 1.0);
+    lastCopy = m_pViewer->CopyLineToCostList(&lines, row, m_pViewer->m_pGrid->GetActiveRow(), 1.0);
     if (!lastCopy) {
         // The row inserted for the line goes again.
         lines.SetBlockMode(TRUE);
         lines.SetCol(-1);
         lines.SetCol2(-1);
-        lines.SetRow(m - 1);
-        lines.SetRow2(m - 1);
+        lines.SetRow(row);
+        lines.SetRow2(row);
         lines.SetAction(5);
         lines.SetBlockMode(FALSE);
-        lines.SetMaxRows(m);
+        lines.SetMaxRows(row + 1);
     }
 }
 
